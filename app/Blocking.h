@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Everything that blocks until the user answers goes through here, so that
+// tests can give the answer instead of a person.
+namespace Blocking {
+
+// Shows the dialog modally and returns when it has been closed.
+int showModal(QDialog *dialog);
+
+// A modal message box with one OK button.
+void messageBox(QWidget *parent, const QString &text);
+
+// File dialogs filtered by `filter`; an empty result means cancelled.
+QString saveFileName(QWidget *parent, const QString &suggestedName, const QString &filter);
+QString openFileName(QWidget *parent, const QString &filter);
+
+// Test hooks: each replaces the real dialog while set.
+struct Hooks {
+    std::function<int(QDialog *)> modal;
+    std::function<void(const QString &text)> message;
+    std::function<QString(const QString &suggestedName, const QString &filter)> saveFile;
+    std::function<QString(const QString &filter)> openFile;
+};
+void setHooks(const Hooks &hooks);
+void clearHooks();
+
+} // namespace Blocking

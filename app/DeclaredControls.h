@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QWidget>
+
+#include <span>
+
+class QTimer;
+
+// Windows declare their controls as tables of these rows; building a window
+// creates each row's control in table order, names it, places it and applies
+// its settings. Positions are window content coordinates, also for controls
+// inside a group box or rectangle.
+namespace Declared {
+
+enum class Kind {
+    Label, // QLabel
+    TextField, // QLineEdit
+    PushButton, // QPushButton
+    PopupMenu, // QComboBox
+    GroupBox, // QGroupBox
+    Canvas, // Canvas
+    Rectangle, // QFrame, filled
+};
+
+struct Control {
+    Kind kind;
+    const char *name;
+    const char *parent; // nullptr: the window's content
+    int left;
+    int top;
+    int width;
+    int height;
+    const char *text = ""; // label text, button caption or group title
+    const char *tooltip = "";
+    const char *hint = ""; // shown in an empty text field
+    int tabIndex = -1; // -1: no declared tab stop
+    bool visible = true;
+    bool enabled = true;
+    // Canvases: the picture accessor whose result becomes the backdrop right
+    // after the canvas is added, before its settings are applied.
+    QPixmap (*picture)() = nullptr;
+};
+
+struct Timer {
+    const char *name;
+    int periodMs;
+};
+
+// Creates one control under `content` (or under the named parent control)
+// and returns it.
+QWidget *create(QWidget *content, const Control &row);
+
+// Creates every row in order, then chains the keyboard focus: within a
+// parent by ascending tab index, a parent's children right after the parent.
+void createAll(QWidget *content, std::span<const Control> rows);
+
+// A repeating timer owned by `owner`, running from the moment it is created.
+QTimer *create(QObject *owner, const Timer &row);
+
+// The control of that name and kind, looked up on every call.
+template <class T> T *find(const QObject *window, const char *name)
+{
+    T *control = window->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT_X(control, "Declared::find", name);
+    return control;
+}
+
+} // namespace Declared

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The application's one menu bar: three menus and their items, built once.
+// The home and lens kit windows show it; each registers handlers by item name
+// while it is built, and a choice goes to the handler that the front window
+// registered for that item (nothing happens when it registered none).
+class MainMenuBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<bool()>;
+
+    // The shared instance, built at the first call.
+    static MainMenuBar *instance();
+
+    QMenu *menu(const QString &name) const;
+    QAction *item(const QString &name) const;
+    const QList<QMenu *> &menus() const { return m_menus; }
+
+    // Makes the shared menus the menu bar of `window`.
+    void showIn(QMainWindow *window);
+
+    void AddMenuHandler(QWidget *window, const QString &itemName, Handler handler);
+
+    // What choosing the item does: runs the front window's handler for it.
+    // Returns whether a handler took the item.
+    bool choose(const QString &itemName);
+
+private:
+    MainMenuBar();
+    void Untitled0();
+    void Untitled1();
+    void Untitled2();
+    QMenu *addMenu(const char *name, const QString &caption);
+    QAction *addItem(const char *menuName, const char *name, const QString &caption);
+
+    QList<QMenu *> m_menus;
+    QHash<QString, QAction *> m_items;
+    struct Registration {
+        QPointer<QWidget> window;
+        QHash<QString, Handler> handlers;
+    };
+    QList<Registration> m_registrations;
+#if defined(Q_OS_MACOS)
+    QMenuBar *m_globalBar = nullptr;
+#endif
+};

@@ -1,0 +1,113 @@
+#include "app/Resources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+struct State {
+    QString folderOverride;
+    QHash<QString, QPixmap> pictures;
+    struct Clip {
+        bool loaded = false;
+        QUrl permaMovie;
+    };
+    QHash<QString, Clip> clips;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QPixmap picture(const QString &name)
+{
+    QPixmap &pic = state().pictures[name];
+    if (!pic.isNull())
+        return pic;
+    // Pictures ship as PNG files named after the picture.
+    pic = QPixmap(QDir(Resources::folder()).filePath(name + QStringLiteral(".png")));
+    return pic;
+}
+
+QUrl clip(const QString &fileName)
+{
+    State::Clip &c = state().clips[fileName];
+    if (c.loaded)
+        return c.permaMovie;
+    c.loaded = true;
+    const QFileInfo file(QDir(Resources::folder()).filePath(fileName));
+    if (file.isFile() && file.isReadable())
+        c.permaMovie = QUrl::fromLocalFile(file.absoluteFilePath());
+    return c.permaMovie;
+}
+
+} // namespace
+
+namespace Resources {
+
+QPixmap vesktelvarisheader()
+{
+    return picture(QStringLiteral("vesktelvarisheader"));
+}
+QPixmap mlogostroke()
+{
+    return picture(QStringLiteral("mlogostroke"));
+}
+QPixmap homekorrundlogo()
+{
+    return picture(QStringLiteral("homekorrundlogo"));
+}
+QPixmap calibrateiconsmall()
+{
+    return picture(QStringLiteral("calibrateiconsmall"));
+}
+QPixmap homescreeniconlenskitsmall()
+{
+    return picture(QStringLiteral("homescreeniconlenskitsmall"));
+}
+QPixmap homescreeniconmonitorsmall()
+{
+    return picture(QStringLiteral("homescreeniconmonitorsmall"));
+}
+QPixmap homescreeniconvesklogosmall()
+{
+    return picture(QStringLiteral("homescreeniconvesklogosmall"));
+}
+
+QUrl MINcropped()
+{
+    return clip(QStringLiteral("MIN-cropped.mp4"));
+}
+QUrl MAXcropped()
+{
+    return clip(QStringLiteral("MAX-cropped.mp4"));
+}
+
+QString folder()
+{
+    if (!state().folderOverride.isEmpty())
+        return state().folderOverride;
+    const QDir dir(QCoreApplication::applicationDirPath());
+#if defined(Q_OS_MACOS)
+    return dir.filePath(QStringLiteral("../Resources"));
+#else
+    return dir.filePath(QStringLiteral("resources"));
+#endif
+}
+
+void setFolderForTests(const QString &path)
+{
+    state().folderOverride = path;
+}
+
+void resetForTests()
+{
+    state().pictures.clear();
+    state().clips.clear();
+}
+
+} // namespace Resources

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+
+// The pictures and movie clips that ship with the program. Each accessor
+// loads its picture or clip at first use and hands the same object to every
+// caller afterwards. A picture that failed to load is tried again at the next
+// use; a clip is tried once per run.
+namespace Resources {
+
+QPixmap vesktelvarisheader();
+QPixmap mlogostroke();
+QPixmap homekorrundlogo();
+QPixmap calibrateiconsmall();
+QPixmap homescreeniconlenskitsmall();
+QPixmap homescreeniconmonitorsmall();
+QPixmap homescreeniconvesklogosmall();
+
+// A clip is its file's URL; empty when it could not be found.
+QUrl MINcropped();
+QUrl MAXcropped();
+
+// Where shipped files are looked for: the bundle's Resources folder on macOS,
+// a "resources" folder beside the executable elsewhere.
+QString folder();
+
+// Tests: look in another folder, and start again as at program start.
+void setFolderForTests(const QString &path);
+void resetForTests();
+
+} // namespace Resources

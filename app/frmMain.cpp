@@ -1,0 +1,290 @@
+#include "app/frmMain.h"
+
+#include "app/AppGlobal.h"
+#include "app/Blocking.h"
+#include "app/Canvas.h"
+#include "app/DeclaredControls.h"
+#include "app/ImplicitInstance.h"
+#include "app/MainMenuBar.h"
+#include "app/Resources.h"
+#include "device/UnitSocket.h"
+#include "screens/help/frmAboutApp.h"
+#include "screens/help/frmHelp.h"
+#include "screens/help/frmLensMotorSetupHelp.h"
+#include "screens/kit/frmCSU.h"
+#include "screens/monitor/frmMonitor.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using Declared::Kind;
+
+constexpr QSize WindowSize(720, 473);
+
+const Declared::Timer timerTCPConnectDecl {"timerTCPConnect", 500};
+
+// Window content coordinates; the five controls after Rectangle1 lie on it.
+// clang-format off
+const Declared::Control Controls[] = {
+    // kind            name                parent        left top  width height text tooltip hint tab visible enabled picture
+    {Kind::Rectangle,  "Rectangle1",       nullptr,        0,   0,  720,  473},
+    {Kind::Canvas,     "imgHeader",        "Rectangle1",  63,  20,  611,  206, "", "", "", -1, true,  true, &Resources::vesktelvarisheader},
+    {Kind::Canvas,     "btnLensKit",       "Rectangle1",  63, 256,  286,   62, "", "", "", -1, false, true, &Resources::homescreeniconlenskitsmall},
+    {Kind::Canvas,     "btnMonitor",       "Rectangle1", 407, 256,  267,   62, "", "", "", -1, false, true, &Resources::homescreeniconmonitorsmall},
+    {Kind::Canvas,     "btnLogo",          "Rectangle1", 298, 330,  125,  100, "", "", "", -1, true,  true, &Resources::homekorrundlogo},
+    {Kind::Label,      "lblMessageCenter", "Rectangle1",  20, 442,  680,   20},
+};
+// clang-format on
+
+} // namespace
+
+frmMain::frmMain()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    Event_Open();
+}
+
+void frmMain::Layout()
+{
+    MainMenuBar::instance()->showIn(this);
+    setWindowTitle(QStringLiteral("VESK Telvaris"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    content->setMinimumSize(64, 64);
+    content->setMaximumSize(32000, 32000);
+    setCentralWidget(content);
+    Lumvane::setContentSize(this, WindowSize, true);
+}
+
+void frmMain::CreateControls()
+{
+    auto *socket = new UnitSocket(this);
+    socket->setObjectName(QStringLiteral("TCPSocket1"));
+    connect(socket, &UnitSocket::Connected, this, &frmMain::TCPSocket1_Connected);
+    connect(socket, &UnitSocket::Error, this, &frmMain::TCPSocket1_Error);
+    connect(socket, &UnitSocket::DataAvailable, this, &frmMain::TCPSocket1_DataAvailable);
+
+    QTimer *timer = Declared::create(this, timerTCPConnectDecl);
+    connect(timer, &QTimer::timeout, this, &frmMain::timerTCPConnect_Action);
+
+    QWidget *content = centralWidget();
+    Declared::createAll(content, Controls);
+
+    // Rectangle1 is tied to all four edges of the window.
+    auto *fill = new QVBoxLayout(content);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Rectangle1());
+    QPalette black = Rectangle1()->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Rectangle1()->setPalette(black);
+    Rectangle1()->setFrameShape(QFrame::NoFrame);
+
+    QLabel *status = lblMessageCenter();
+    status->setAlignment(Qt::AlignCenter);
+    status->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette white = status->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    status->setPalette(white);
+
+    connect(btnLensKit(), &Canvas::MouseDown, this, &frmMain::btnLensKit_MouseDown);
+    connect(btnMonitor(), &Canvas::MouseDown, this, &frmMain::btnMonitor_MouseDown);
+    connect(btnLogo(), &Canvas::DoubleClick, this, &frmMain::btnLogo_DoubleClick);
+
+    auto *downloader = new QNetworkAccessManager(this);
+    downloader->setObjectName(QStringLiteral("FileDownloader"));
+}
+
+void frmMain::AddMenuHandlers()
+{
+    MainMenuBar *bar = MainMenuBar::instance();
+    bar->AddMenuHandler(this, QStringLiteral("MenuItemDownload"), [this] { return MenuItemDownload_Action(); });
+    bar->AddMenuHandler(this, QStringLiteral("menuAppHelp"), [this] { return menuAppHelp_Action(); });
+    bar->AddMenuHandler(this, QStringLiteral("menuLensMotorSetup"), [this] { return menuLensMotorSetup_Action(); });
+    bar->AddMenuHandler(this, QStringLiteral("menuAboutApp"), [this] { return menuAboutApp_Action(); });
+}
+
+UnitSocket *frmMain::TCPSocket1() const
+{
+    return Declared::find<UnitSocket>(this, "TCPSocket1");
+}
+QTimer *frmMain::timerTCPConnect() const
+{
+    return Declared::find<QTimer>(this, "timerTCPConnect");
+}
+QFrame *frmMain::Rectangle1() const
+{
+    return Declared::find<QFrame>(this, "Rectangle1");
+}
+Canvas *frmMain::imgHeader() const
+{
+    return Declared::find<Canvas>(this, "imgHeader");
+}
+Canvas *frmMain::btnLensKit() const
+{
+    return Declared::find<Canvas>(this, "btnLensKit");
+}
+Canvas *frmMain::btnMonitor() const
+{
+    return Declared::find<Canvas>(this, "btnMonitor");
+}
+Canvas *frmMain::btnLogo() const
+{
+    return Declared::find<Canvas>(this, "btnLogo");
+}
+QLabel *frmMain::lblMessageCenter() const
+{
+    return Declared::find<QLabel>(this, "lblMessageCenter");
+}
+QNetworkAccessManager *frmMain::FileDownloader() const
+{
+    return Declared::find<QNetworkAccessManager>(this, "FileDownloader");
+}
+
+void frmMain::MessageCenter(const QString &s)
+{
+    lblMessageCenter()->setText(QString());
+    lblMessageCenter()->setText(s);
+}
+
+void frmMain::timerTCPConnect_Action()
+{
+    setWindowTitle(QStringLiteral("Telvaris Connecting..."));
+    MessageCenter(QStringLiteral("Connecting...") + QString::number(TCPConnectRetry));
+    TCPConnectRetry += 1;
+    if (TCPConnectRetry > 100)
+        MessageCenter(QStringLiteral("Connection timout: Restart app, reboot Telvaris"));
+    TCPSocket1()->Connect();
+}
+
+void frmMain::TCPSocket1_Connected()
+{
+    setWindowTitle(QStringLiteral("Telvaris - Connected"));
+    if (!timerTCPConnect()->isActive())
+        return;
+    timerTCPConnect()->stop();
+    btnLensKit()->setVisible(true);
+    btnMonitor()->setVisible(true);
+    MessageCenter(QStringLiteral("Telvaris Connected!"));
+    TCPConnectRetry = 0;
+}
+
+void frmMain::TCPSocket1_Error(const QString &message)
+{
+    setWindowTitle(QStringLiteral("Telvaris - Not Connected"));
+    btnLensKit()->setVisible(false);
+    btnMonitor()->setVisible(false);
+    MessageCenter(QStringLiteral("Telvaris not connected: ") + message);
+    TCPConnectRetry = 0;
+    AppGlobal::CONNECTED = false;
+}
+
+void frmMain::TCPSocket1_DataAvailable()
+{
+    // Presence only: what the unit sends here is never read.
+}
+
+bool frmMain::btnLensKit_MouseDown(int, int)
+{
+    Lumvane::frmCSU()->show();
+    Lumvane::frmCSU()->raise();
+    Lumvane::frmCSU()->activateWindow();
+    return false;
+}
+
+bool frmMain::btnMonitor_MouseDown(int, int)
+{
+    Lumvane::frmMonitor()->show();
+    Lumvane::frmMonitor()->raise();
+    Lumvane::frmMonitor()->activateWindow();
+    return false;
+}
+
+void frmMain::btnLogo_DoubleClick(int, int)
+{
+    timerTCPConnect()->start();
+    TCPConnectRetry = 0;
+}
+
+void frmMain::Event_Open()
+{
+    AppGlobal::SetScreen(this);
+}
+
+void frmMain::Event_Close()
+{
+    TCPSocket1()->Close();
+}
+
+void frmMain::Event_Activate()
+{
+    if (!timerTCPConnect()->isActive())
+        timerTCPConnect()->start();
+}
+
+void frmMain::Event_Deactivate()
+{
+    TCPSocket1()->Disconnect();
+    TCPSocket1()->Close();
+}
+
+bool frmMain::MenuItemDownload_Action()
+{
+    return true;
+}
+
+bool frmMain::menuAppHelp_Action()
+{
+    Blocking::showModal(Lumvane::frmHelp());
+    return true;
+}
+
+bool frmMain::menuLensMotorSetup_Action()
+{
+    QDialog *help = Lumvane::frmLensMotorSetupHelp();
+    help->setParent(this, help->windowFlags());
+    help->setWindowModality(Qt::WindowModal);
+    Blocking::showModal(help);
+    return true;
+}
+
+bool frmMain::menuAboutApp_Action()
+{
+    Blocking::showModal(Lumvane::frmAboutApp());
+    return true;
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        Event_Activate();
+    else
+        Event_Deactivate();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Event_Close();
+    Lumvane::markClosed(this);
+    event->accept();
+}
+
+namespace Lumvane {
+::frmMain *frmMain()
+{
+    return implicitInstance<::frmMain>(true);
+}
+} // namespace Lumvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Canvas;
+class QFrame;
+class QLabel;
+class QNetworkAccessManager;
+class QTimer;
+class UnitSocket;
+
+// The home window: connects to the unit in a retry loop only to learn whether
+// it can be reached, shows the state, and opens the other screens.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    frmMain();
+
+    // Connect-loop ticks since the counter was last reset.
+    qint64 TCPConnectRetry = 0;
+
+    UnitSocket *TCPSocket1() const;
+    QTimer *timerTCPConnect() const;
+    QFrame *Rectangle1() const;
+    Canvas *imgHeader() const;
+    Canvas *btnLensKit() const;
+    Canvas *btnMonitor() const;
+    Canvas *btnLogo() const;
+    QLabel *lblMessageCenter() const;
+    QNetworkAccessManager *FileDownloader() const;
+
+    void MessageCenter(const QString &s);
+
+    void TCPSocket1_Connected();
+    void TCPSocket1_Error(const QString &message);
+    void TCPSocket1_DataAvailable();
+    void timerTCPConnect_Action();
+    bool btnLensKit_MouseDown(int x, int y);
+    bool btnMonitor_MouseDown(int x, int y);
+    void btnLogo_DoubleClick(int x, int y);
+
+    void Event_Open();
+    void Event_Close();
+    void Event_Activate();
+    void Event_Deactivate();
+
+    bool MenuItemDownload_Action();
+    bool menuAppHelp_Action();
+    bool menuLensMotorSetup_Action();
+    bool menuAboutApp_Action();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+};
+
+namespace Lumvane {
+// The one home window, built and opened at the first request.
+::frmMain *frmMain();
+} // namespace Lumvane

@@ -1,0 +1,22 @@
+#include "app/App.h"
+#include "app/DocumentType.h"
+#include "app/MainMenuBar.h"
+#include "app/frmMain.h"
+
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    // High-resolution displays: Qt 6 scales by the screen's own factor, also
+    // fractional ones.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    LensDatabaseFile::TelvarisLensDatabase();
+
+    App app(argc, argv);
+    MainMenuBar::instance();
+
+    // Late start-up: the home window is the first and default window.
+    QTimer::singleShot(0, &app, [] { Lumvane::frmMain(); });
+    return app.exec();
+}

@@ -1,0 +1,1 @@
+// Lens kit logic lives here.

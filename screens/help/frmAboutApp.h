@@ -1,0 +1,15 @@
+#pragma once
+
+#include "screens/help/HelpWindow.h"
+
+class frmAboutApp : public HelpWindow
+{
+    Q_OBJECT
+
+public:
+    frmAboutApp();
+};
+
+namespace Lumvane {
+::frmAboutApp *frmAboutApp();
+} // namespace Lumvane

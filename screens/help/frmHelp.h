@@ -1,0 +1,15 @@
+#pragma once
+
+#include "screens/help/HelpWindow.h"
+
+class frmHelp : public HelpWindow
+{
+    Q_OBJECT
+
+public:
+    frmHelp();
+};
+
+namespace Lumvane {
+::frmHelp *frmHelp();
+} // namespace Lumvane

@@ -1,0 +1,15 @@
+#include "screens/help/frmLensMotorSetupHelp.h"
+
+#include "app/ImplicitInstance.h"
+
+frmLensMotorSetupHelp::frmLensMotorSetupHelp()
+    : HelpWindow(QStringLiteral("Lens Motor Setup"), QSize(600, 328), true)
+{
+}
+
+namespace Lumvane {
+::frmLensMotorSetupHelp *frmLensMotorSetupHelp()
+{
+    return implicitInstance<::frmLensMotorSetupHelp>(false);
+}
+} // namespace Lumvane

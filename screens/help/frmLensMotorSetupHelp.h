@@ -1,0 +1,15 @@
+#pragma once
+
+#include "screens/help/HelpWindow.h"
+
+class frmLensMotorSetupHelp : public HelpWindow
+{
+    Q_OBJECT
+
+public:
+    frmLensMotorSetupHelp();
+};
+
+namespace Lumvane {
+::frmLensMotorSetupHelp *frmLensMotorSetupHelp();
+} // namespace Lumvane

@@ -1,0 +1,34 @@
+#include "screens/monitor/frmMonitor.h"
+
+#include "app/AppGlobal.h"
+#include "app/ImplicitInstance.h"
+
+#include <QCloseEvent>
+
+frmMonitor::frmMonitor()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Range Monitor"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+        | Qt::WindowMinimizeButtonHint);
+    setFixedSize(1106, 644);
+    InitForm();
+}
+
+void frmMonitor::InitForm()
+{
+    AppGlobal::SetScreen(this);
+}
+
+void frmMonitor::closeEvent(QCloseEvent *event)
+{
+    Lumvane::markClosed(this);
+    event->accept();
+}
+
+namespace Lumvane {
+::frmMonitor *frmMonitor()
+{
+    return implicitInstance<::frmMonitor>(true);
+}
+} // namespace Lumvane

@@ -1,0 +1,118 @@
+#include "TestSupport.h"
+
+#include "FakeUnit.h"
+#include "app/Blocking.h"
+#include "app/ImplicitInstance.h"
+#include "app/Resources.h"
+#include "device/Endpoint.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QNetworkInterface>
+#include <QTest>
+#include <QWidget>
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace TestSupport {
+
+void pointAt(const FakeUnit &unit)
+{
+    UnitEndpoint::pointTestsAt({unit.address().toString(), unit.port()});
+}
+
+bool nonLoopbackInterfaceVisible()
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) {
+        const auto flags = iface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && !flags.testFlag(QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
+}
+
+void prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/lumvane-runtime-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QFile::setPermissions(
+            QString::fromLocal8Bit(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void setUpProcess()
+{
+    Lumvane::setWindowBuildGuard([](const char *className) {
+        if (UnitEndpoint::current() == UnitEndpoint::declared() && nonLoopbackInterfaceVisible()) {
+            std::fprintf(stderr,
+                "refusing to build %s: the endpoint still names the real unit and a network "
+                "is reachable; point the test at a fake unit first\n",
+                className);
+            std::abort();
+        }
+    });
+    Resources::setFolderForTests(QStringLiteral(LUMVANE_SOURCE_DIR "/resources"));
+}
+
+void closeAllWindows()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        w->close();
+    // Deferred deletes only run from the event loop, not from nested waits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+BlockingRecorder::BlockingRecorder()
+{
+    Blocking::Hooks hooks;
+    hooks.modal = [this](QDialog *dialog) {
+        if (m_realModals)
+            return dialog->exec();
+        modalsShown.append(QString::fromLatin1(dialog->metaObject()->className()));
+        dialog->close();
+        return 0;
+    };
+    hooks.message = [this](const QString &text) {
+        messages.append(text);
+        if (!m_messagesExpected)
+            unexpected.append(QStringLiteral("message box: ") + text);
+    };
+    hooks.saveFile = [this](const QString &suggested, const QString &) {
+        if (m_saveNames.isEmpty()) {
+            unexpected.append(QStringLiteral("save dialog for ") + suggested);
+            return QString();
+        }
+        return m_saveNames.takeFirst();
+    };
+    hooks.openFile = [this](const QString &) {
+        if (m_openNames.isEmpty()) {
+            unexpected.append(QStringLiteral("open dialog"));
+            return QString();
+        }
+        return m_openNames.takeFirst();
+    };
+    Blocking::setHooks(hooks);
+}
+
+BlockingRecorder::~BlockingRecorder()
+{
+    Blocking::clearHooks();
+}
+
+} // namespace TestSupport

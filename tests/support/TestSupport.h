@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FakeUnit;
+class QWidget;
+
+namespace TestSupport {
+
+// Points every socket built from now on at the fake unit.
+void pointAt(const FakeUnit &unit);
+
+// True when some interface other than loopback is up.
+bool nonLoopbackInterfaceVisible();
+
+// Installs the guard that refuses to build a window while the endpoint still
+// names the real unit and a real network can be reached, and points the
+// picture lookup at the source tree's resources.
+void setUpProcess();
+
+// Closes every top-level window and lets the closed ones be deleted.
+void closeAllWindows();
+
+// Answers what would block (modal windows, message boxes, file dialogs) and
+// remembers what was asked. Anything asked that no answer was queued for is
+// recorded as unexpected (and cancelled) instead of hanging the test.
+class BlockingRecorder
+{
+public:
+    BlockingRecorder();
+    ~BlockingRecorder();
+
+    // Modal windows are not run but recorded by class name, unless a window
+    // is allowed to run for real.
+    void runModalsForReal(bool real) { m_realModals = real; }
+    void queueSaveFileName(const QString &name) { m_saveNames.append(name); }
+    void queueOpenFileName(const QString &name) { m_openNames.append(name); }
+    void expectMessageBoxes(bool expected) { m_messagesExpected = expected; }
+
+    QStringList modalsShown;
+    QStringList messages;
+    QStringList unexpected;
+
+private:
+    bool m_realModals = false;
+    bool m_messagesExpected = false;
+    QStringList m_saveNames;
+    QStringList m_openNames;
+};
+
+} // namespace TestSupport
+
+// A QtTest main that prepares the process the same way for every suite.
+#define LUMVANE_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TestSupport::prepareEnvironment();                                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestSupport::setUpProcess();                                                                                   \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
+
+namespace TestSupport {
+// Offscreen platform and a private runtime folder unless the caller set them.
+void prepareEnvironment();
+} // namespace TestSupport

@@ -1,0 +1,263 @@
+#include "TestSupport.h"
+
+#include "FakeUnit.h"
+#include "app/AppGlobal.h"
+#include "app/Canvas.h"
+#include "app/MainMenuBar.h"
+#include "app/frmMain.h"
+#include "device/UnitSocket.h"
+#include "screens/kit/frmCSU.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestHomeWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeUnit> m_unit;
+
+    frmMain *openHome()
+    {
+        frmMain *home = Lumvane::frmMain();
+        home->activateWindow();
+        if (!QTest::qWaitForWindowActive(home))
+            return nullptr;
+        return home;
+    }
+
+    static bool buttonsShown(frmMain *home)
+    {
+        return !home->btnLensKit()->isHidden() && !home->btnMonitor()->isHidden();
+    }
+
+private slots:
+    void init()
+    {
+        m_unit = std::make_unique<FakeUnit>();
+        QVERIFY(m_unit->listen());
+        m_unit->setMode(FakeUnit::Mode::Silent);
+        TestSupport::pointAt(*m_unit);
+        AppGlobal::CONNECTED = false;
+    }
+
+    void cleanup()
+    {
+        TestSupport::closeAllWindows();
+        m_unit.reset();
+    }
+
+    void builtAsDeclared()
+    {
+        frmMain *home = Lumvane::frmMain();
+        QCOMPARE(Lumvane::frmMain(), home);
+        QCOMPARE(home->centralWidget()->size(), QSize(720, 473));
+        QCOMPARE(home->TCPSocket1()->Address(), m_unit->address().toString());
+        QCOMPARE(home->timerTCPConnect()->interval(), 500);
+        QVERIFY(home->timerTCPConnect()->isActive());
+        QVERIFY(home->btnLensKit()->isHidden());
+        QVERIFY(home->btnMonitor()->isHidden());
+        QVERIFY(!home->btnLogo()->isHidden());
+        QCOMPARE(home->imgHeader()->geometry(), QRect(63, 20, 611, 206));
+        QCOMPARE(home->lblMessageCenter()->geometry(), QRect(20, 442, 680, 20));
+        QCOMPARE(home->btnLensKit()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(home->lblMessageCenter()->text().isEmpty());
+    }
+
+    void connectsAndSendsNothing()
+    {
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QVERIFY(!home->timerTCPConnect()->isActive());
+        QVERIFY(buttonsShown(home));
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
+        QCOMPARE(home->TCPConnectRetry, 0);
+        QCOMPARE(AppGlobal::CONNECTED, false); // the home window never sets it
+        QCOMPARE(m_unit->connectionCount(), 1);
+        QVERIFY(m_unit->allReceived().isEmpty());
+    }
+
+    void refusedConnect()
+    {
+        m_unit->refuse();
+        AppGlobal::CONNECTED = true;
+        frmMain *home = Lumvane::frmMain();
+        QSignalSpy errors(home->TCPSocket1(), &UnitSocket::Error);
+        QVERIFY(errors.wait(5000));
+        QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris - Not Connected"));
+        QCOMPARE(home->lblMessageCenter()->text(),
+            QStringLiteral("Telvaris not connected: ") + errors.first().first().toString());
+        QVERIFY(!errors.first().first().toString().isEmpty());
+        QCOMPARE(home->TCPConnectRetry, 0);
+        QCOMPARE(AppGlobal::CONNECTED, false);
+        QVERIFY(home->timerTCPConnect()->isActive()); // the loop goes on
+        home->timerTCPConnect_Action();
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Connecting...0"));
+
+        // The unit comes up: the running loop finds it.
+        QVERIFY(m_unit->accept());
+        QTRY_COMPARE_WITH_TIMEOUT(home->windowTitle(), QStringLiteral("Telvaris - Connected"), 5000);
+    }
+
+    void lostLinkStaysLostUntilTheWindowIsActivated()
+    {
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        home->TCPConnectRetry = 7;
+        m_unit->dropAll();
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Not Connected"));
+        QVERIFY(!buttonsShown(home));
+        QVERIFY(home->lblMessageCenter()->text().startsWith(QStringLiteral("Telvaris not connected: ")));
+        QCOMPARE(home->TCPConnectRetry, 0);
+        QVERIFY(!home->timerTCPConnect()->isActive());
+        // No reconnect on its own.
+        QTest::qWait(1200);
+        QCOMPARE(m_unit->connectionCount(), 1);
+
+        // The logo double-click re-arms the loop.
+        home->btnLogo()->DoubleClick(5, 5);
+        QVERIFY(home->timerTCPConnect()->isActive());
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QCOMPARE(m_unit->connectionCount(), 2);
+    }
+
+    void losingTheFrontDropsTheLinkAndComingBackReconnects()
+    {
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QSignalSpy closed(m_unit.get(), &FakeUnit::connectionClosed);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(closed.count() > 0 || closed.wait(5000));
+        // Title, buttons and counter stay as they were.
+        QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QVERIFY(buttonsShown(home));
+        QVERIFY(!home->timerTCPConnect()->isActive());
+
+        home->TCPConnectRetry = 3;
+        QStringList afterTicks;
+        connect(
+            home->timerTCPConnect(), &QTimer::timeout, this, [&] { afterTicks << home->lblMessageCenter()->text(); });
+        home->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home));
+        QVERIFY(home->timerTCPConnect()->isActive());
+        QTRY_VERIFY(!afterTicks.isEmpty());
+        QCOMPARE(afterTicks.first(), QStringLiteral("Connecting...3"));
+        QTRY_COMPARE(m_unit->connectionCount(), 2);
+        QTRY_COMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
+        QVERIFY(m_unit->allReceived().isEmpty());
+    }
+
+    void connectLoopTexts()
+    {
+        m_unit->refuse();
+        frmMain *home = Lumvane::frmMain();
+        home->timerTCPConnect()->stop();
+
+        home->timerTCPConnect_Action();
+        QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris Connecting..."));
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Connecting...0"));
+        QCOMPARE(home->TCPConnectRetry, 1);
+
+        home->TCPConnectRetry = 99; // the 100th tick
+        home->timerTCPConnect_Action();
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Connecting...99"));
+        home->timerTCPConnect_Action(); // the 101st
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Connection timout: Restart app, reboot Telvaris"));
+        home->timerTCPConnect_Action();
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Connection timout: Restart app, reboot Telvaris"));
+        QCOMPARE(home->TCPConnectRetry, 102);
+    }
+
+    void connectedWhileTheLoopIsStoppedOnlyChangesTheTitle()
+    {
+        m_unit->refuse();
+        frmMain *home = Lumvane::frmMain();
+        home->timerTCPConnect()->stop();
+        home->MessageCenter("as before");
+        home->TCPConnectRetry = 42;
+        home->TCPSocket1_Connected();
+        QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QVERIFY(!buttonsShown(home));
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("as before"));
+        QCOMPARE(home->TCPConnectRetry, 42);
+        QVERIFY(!home->timerTCPConnect()->isActive());
+    }
+
+    void activationWhileTheLoopRunsChangesNothing()
+    {
+        m_unit->refuse();
+        frmMain *home = Lumvane::frmMain();
+        home->TCPConnectRetry = 5;
+        home->Event_Activate();
+        QVERIFY(home->timerTCPConnect()->isActive());
+        QCOMPARE(home->TCPConnectRetry, 5);
+    }
+
+    void pictureButtonsOpenOneWindowEach()
+    {
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QCOMPARE(home->btnLensKit_MouseDown(1, 1), false);
+        frmCSU *kit = Lumvane::frmCSU();
+        QCOMPARE(home->btnLensKit_MouseDown(1, 1), false);
+        QCOMPARE(Lumvane::frmCSU(), kit);
+        int kits = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            kits += qobject_cast<frmCSU *>(w) && !w->isHidden() ? 1 : 0;
+        QCOMPARE(kits, 1);
+        QVERIFY(!kit->isHidden());
+        QCOMPARE(home->btnMonitor_MouseDown(1, 1), false);
+    }
+
+    void menuItemsInFrontOfTheHomeWindow()
+    {
+        TestSupport::BlockingRecorder blocking;
+        frmMain *home = openHome();
+        QVERIFY(home);
+        MainMenuBar *bar = MainMenuBar::instance();
+        QVERIFY(!bar->choose("ResetLenses"));
+        QVERIFY(!bar->choose("SendAllLenses"));
+        QVERIFY(bar->choose("menuAppHelp"));
+        QVERIFY(bar->choose("menuAboutApp"));
+        QVERIFY(bar->choose("menuLensMotorSetup"));
+        QCOMPARE(blocking.modalsShown, (QStringList {"frmHelp", "frmAboutApp", "frmLensMotorSetupHelp"}));
+        QVERIFY(blocking.unexpected.isEmpty());
+    }
+
+    void helpWindowTakesTheFrontAndGivesItBack()
+    {
+        TestSupport::BlockingRecorder blocking;
+        blocking.runModalsForReal(true);
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+        QSignalSpy closed(m_unit.get(), &FakeUnit::connectionClosed);
+
+        bool sawModal = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            sawModal = true;
+            QTRY_VERIFY(closed.count() > 0); // the home window dropped its link
+            QApplication::activeModalWidget()->close();
+        });
+        QVERIFY(home->menuAppHelp_Action());
+        QVERIFY(sawModal);
+        home->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home));
+        QTRY_COMPARE(m_unit->connectionCount(), 2);
+        QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+    }
+};
+
+LUMVANE_TEST_MAIN(TestHomeWindow)
+#include "tst_home_window.moc"

@@ -1,0 +1,192 @@
+#include "TestSupport.h"
+
+#include "FakeUnit.h"
+#include "app/Canvas.h"
+#include "app/MainMenuBar.h"
+#include "app/Resources.h"
+#include "app/frmMain.h"
+#include "screens/kit/frmCSU.h"
+#include "screens/monitor/frmMonitor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMenusAndPictures : public QObject
+{
+    Q_OBJECT
+
+    FakeUnit m_unit;
+
+    static QString shipped(const QString &file) { return QStringLiteral(LUMVANE_SOURCE_DIR "/resources/") + file; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_unit.listen());
+        m_unit.setMode(FakeUnit::Mode::Silent);
+        TestSupport::pointAt(m_unit);
+    }
+
+    void cleanup()
+    {
+        TestSupport::closeAllWindows();
+        Resources::setFolderForTests(QStringLiteral(LUMVANE_SOURCE_DIR "/resources"));
+        Resources::resetForTests();
+    }
+
+    void menusAsDeclared()
+    {
+        MainMenuBar *bar = MainMenuBar::instance();
+        QStringList menus;
+        for (QMenu *m : bar->menus())
+            menus << m->objectName() + QLatin1Char('=') + m->title();
+        QCOMPARE(menus, (QStringList {"FileMenu=&File", "MenuDownload=&Utilities", "menuHelp=&Help"}));
+
+        const QList<QPair<QString, QStringList>> items {
+            {"FileMenu", {"FileQuit"}},
+            {"MenuDownload", {"MenuItemDownload", "ResetLenses", "SendAllLenses"}},
+            {"menuHelp", {"menuAboutApp", "menuAppHelp", "menuLensMotorSetup"}},
+        };
+        for (const auto &[menu, names] : items) {
+            QStringList found;
+            for (QAction *a : bar->menu(menu)->actions())
+                found << a->objectName();
+            QCOMPARE(found, names);
+        }
+        QCOMPARE(bar->item("MenuItemDownload")->text(), QStringLiteral("&Download Latest Lenses"));
+        QCOMPARE(bar->item("ResetLenses")->text(), QStringLiteral("Reset Lenses"));
+        QCOMPARE(bar->item("SendAllLenses")->text(), QStringLiteral("Send Lenses"));
+        QCOMPARE(bar->item("menuAboutApp")->text(), QStringLiteral("&About"));
+        QCOMPARE(bar->item("menuAppHelp")->text(), QStringLiteral("&App Help"));
+        QCOMPARE(bar->item("menuLensMotorSetup")->text(), QStringLiteral("Motor Setup"));
+        for (const char *name :
+            {"MenuItemDownload", "ResetLenses", "SendAllLenses", "menuAboutApp", "menuAppHelp", "menuLensMotorSetup"})
+            QVERIFY2(bar->item(name)->shortcut().isEmpty(), qPrintable(name));
+
+        QAction *quit = bar->item("FileQuit");
+#if defined(Q_OS_WIN)
+        QCOMPARE(quit->text(), QStringLiteral("E&xit"));
+        QVERIFY(quit->shortcut().isEmpty());
+#else
+        QCOMPARE(quit->text(), QStringLiteral("&Quit"));
+        QCOMPARE(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+#endif
+        QCOMPARE(quit->menuRole(), QAction::QuitRole);
+    }
+
+    void homeAndKitWindowsShowTheOneMenuBar()
+    {
+        MainMenuBar *bar = MainMenuBar::instance();
+        QCOMPARE(MainMenuBar::instance(), bar);
+        frmMain *home = Lumvane::frmMain();
+        frmCSU *kit = Lumvane::frmCSU();
+        QCOMPARE(MainMenuBar::instance(), bar);
+        for (QMainWindow *w : {static_cast<QMainWindow *>(home), static_cast<QMainWindow *>(kit)}) {
+            QList<QMenu *> shown;
+            for (QAction *a : w->menuBar()->actions())
+                shown << a->menu();
+            QCOMPARE(shown, bar->menus());
+        }
+    }
+
+    void choiceGoesToTheFrontWindowsHandler()
+    {
+        MainMenuBar *bar = MainMenuBar::instance();
+        QWidget first;
+        QWidget second;
+        int firstCalls = 0;
+        int secondCalls = 0;
+        bar->AddMenuHandler(&first, "ResetLenses", [&] {
+            ++firstCalls;
+            return true;
+        });
+        bar->AddMenuHandler(&second, "SendAllLenses", [&] {
+            ++secondCalls;
+            return true;
+        });
+
+        first.show();
+        first.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&first));
+        QVERIFY(bar->choose("ResetLenses"));
+        QVERIFY(!bar->choose("SendAllLenses")); // registered by another window only
+        second.show();
+        second.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        bar->item("SendAllLenses")->trigger();
+        bar->item("ResetLenses")->trigger();
+        QCOMPARE(firstCalls, 1);
+        QCOMPARE(secondCalls, 1);
+    }
+
+    void pictureLoadedOnceAndShared()
+    {
+        QTemporaryDir dir;
+        Resources::setFolderForTests(dir.path());
+        const QString header = dir.filePath("vesktelvarisheader.png");
+
+        // Missing: nothing, and tried again at the next use.
+        QVERIFY(Resources::vesktelvarisheader().isNull());
+        QVERIFY(QFile::copy(shipped("vesktelvarisheader.png"), header));
+        const QPixmap loaded = Resources::vesktelvarisheader();
+        QVERIFY(!loaded.isNull());
+
+        // Loaded: never loaded again, every caller gets the same picture.
+        QVERIFY(QFile::remove(header));
+        QCOMPARE(Resources::vesktelvarisheader().cacheKey(), loaded.cacheKey());
+        frmMain *home = Lumvane::frmMain();
+        QCOMPARE(home->imgHeader()->backdrop().cacheKey(), loaded.cacheKey());
+    }
+
+    void homeWindowWithoutItsPicturesStillBuilds()
+    {
+        QTemporaryDir dir;
+        Resources::setFolderForTests(dir.path());
+        frmMain *home = Lumvane::frmMain();
+        QVERIFY(home->imgHeader()->backdrop().isNull());
+        QVERIFY(home->btnLogo()->backdrop().isNull());
+        QVERIFY(home->btnLensKit()->backdrop().isNull());
+    }
+
+    void clipTriedOncePerRun()
+    {
+        QTemporaryDir dir;
+        Resources::setFolderForTests(dir.path());
+        QVERIFY(Resources::MINcropped().isEmpty());
+        QVERIFY(QFile::copy(shipped("MIN-cropped.mp4"), dir.filePath("MIN-cropped.mp4")));
+        QVERIFY(Resources::MINcropped().isEmpty()); // not looked for again
+
+        // The other clip has its own mark: present at its first use, kept after.
+        QVERIFY(QFile::copy(shipped("MAX-cropped.mp4"), dir.filePath("MAX-cropped.mp4")));
+        const QUrl max = Resources::MAXcropped();
+        QCOMPARE(max, QUrl::fromLocalFile(dir.filePath("MAX-cropped.mp4")));
+        QVERIFY(QFile::remove(dir.filePath("MAX-cropped.mp4")));
+        QCOMPARE(Resources::MAXcropped(), max);
+    }
+
+    void everyShippedPictureLoadsAtItsCanvasSize()
+    {
+        const QList<QPair<QPixmap (*)(), QSize>> pictures {
+            {&Resources::vesktelvarisheader, {611, 206}},
+            {&Resources::homescreeniconlenskitsmall, {286, 62}},
+            {&Resources::homescreeniconmonitorsmall, {267, 62}},
+            {&Resources::homekorrundlogo, {125, 100}},
+            {&Resources::mlogostroke, {200, 200}},
+            {&Resources::calibrateiconsmall, {78, 76}},
+            {&Resources::homescreeniconvesklogosmall, {77, 75}},
+        };
+        for (const auto &[accessor, size] : pictures)
+            QCOMPARE(accessor().size(), size);
+        QVERIFY(!Resources::MINcropped().isEmpty());
+        QVERIFY(!Resources::MAXcropped().isEmpty());
+    }
+};
+
+LUMVANE_TEST_MAIN(TestMenusAndPictures)
+#include "tst_menus_and_pictures.moc"

@@ -1,0 +1,161 @@
+#include "FakeUnit.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+constexpr char STX = '\x02';
+constexpr char ETX = '\x03';
+} // namespace
+
+FakeUnit::FakeUnit(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &FakeUnit::onNewConnection);
+}
+
+FakeUnit::~FakeUnit()
+{
+    for (Peer &peer : m_connections)
+        if (peer.socket)
+            peer.socket->abort();
+}
+
+bool FakeUnit::listen(const QHostAddress &address, quint16 port)
+{
+    if (!m_server->listen(address, port))
+        return false;
+    m_address = m_server->serverAddress();
+    m_port = m_server->serverPort();
+    return true;
+}
+
+QHostAddress FakeUnit::address() const
+{
+    return m_address;
+}
+
+quint16 FakeUnit::port() const
+{
+    return m_port;
+}
+
+void FakeUnit::refuse()
+{
+    m_server->close();
+}
+
+bool FakeUnit::accept()
+{
+    return m_server->isListening() || m_server->listen(m_address, m_port);
+}
+
+void FakeUnit::dropAll()
+{
+    for (Peer &peer : m_connections)
+        if (peer.socket)
+            peer.socket->disconnectFromHost();
+}
+
+int FakeUnit::openConnectionCount() const
+{
+    int open = 0;
+    for (const Peer &peer : m_connections)
+        open += peer.record.open ? 1 : 0;
+    return open;
+}
+
+QByteArray FakeUnit::allReceived() const
+{
+    QByteArray all;
+    for (const Peer &peer : m_connections)
+        all += peer.record.received;
+    return all;
+}
+
+QList<QByteArray> FakeUnit::allFrames() const
+{
+    QList<QByteArray> all;
+    for (const Peer &peer : m_connections)
+        all += peer.record.frames;
+    return all;
+}
+
+void FakeUnit::sendToAll(const QByteArray &bytes)
+{
+    for (Peer &peer : m_connections)
+        if (peer.socket && peer.record.open)
+            peer.socket->write(bytes);
+}
+
+void FakeUnit::sendFrameToAll(const QByteArray &payload)
+{
+    sendToAll(frame(payload));
+}
+
+QByteArray FakeUnit::frame(const QByteArray &payload)
+{
+    return STX + payload + ETX;
+}
+
+void FakeUnit::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const int index = m_connections.size();
+        socket->setParent(this);
+        m_connections.append(Peer {socket, {}, {}});
+        connect(socket, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, index] {
+            Peer &peer = m_connections[index];
+            if (!peer.record.open)
+                return;
+            peer.record.open = false;
+            if (peer.socket)
+                peer.socket->deleteLater();
+            emit connectionClosed(index);
+        });
+        emit connectionAccepted(index);
+        if (m_mode == Mode::CloseOnAccept)
+            socket->disconnectFromHost();
+    }
+}
+
+void FakeUnit::onReadyRead(int index)
+{
+    Peer &peer = m_connections[index];
+    if (!peer.socket)
+        return;
+    const QByteArray bytes = peer.socket->readAll();
+    peer.record.received += bytes;
+    peer.pending += bytes;
+    emit bytesReceived(index, bytes);
+
+    QList<QByteArray> payloads;
+    for (;;) {
+        const qsizetype start = peer.pending.indexOf(STX);
+        if (start < 0) {
+            peer.pending.clear();
+            break;
+        }
+        const qsizetype end = peer.pending.indexOf(ETX, start + 1);
+        if (end < 0) {
+            peer.pending.remove(0, start);
+            break;
+        }
+        payloads.append(peer.pending.mid(start + 1, end - start - 1));
+        peer.pending.remove(0, end + 1);
+    }
+
+    for (const QByteArray &payload : payloads) {
+        m_connections[index].record.frames.append(payload);
+        emit frameReceived(index, payload);
+        if (m_mode != Mode::Answer || !m_responder)
+            continue;
+        for (const QByteArray &reply : m_responder(index, payload)) {
+            QTcpSocket *socket = m_connections[index].socket;
+            if (socket && m_connections[index].record.open)
+                socket->write(reply);
+        }
+    }
+}

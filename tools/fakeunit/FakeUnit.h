@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A stand-in for the unit on a local address: accepts, refuses, drops or
+// ignores connections, records every byte and every frame it receives per
+// connection, and answers frames through a replaceable responder.
+class FakeUnit : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode {
+        Answer, // pass each received frame to the responder
+        Silent, // accept and record, never answer
+        CloseOnAccept, // close each connection as soon as it is accepted
+    };
+
+    // What to write back for one received frame payload (without STX/ETX), in
+    // separate writes. `connection` is the index of the connection.
+    using Responder = std::function<QList<QByteArray>(int connection, const QByteArray &payload)>;
+
+    struct Connection {
+        QByteArray received;
+        QList<QByteArray> frames; // payloads of complete frames, in order
+        bool open = true;
+    };
+
+    explicit FakeUnit(QObject *parent = nullptr);
+    ~FakeUnit() override;
+
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    QHostAddress address() const;
+    quint16 port() const;
+
+    // Stop listening, so that connects are refused; accept() listens again
+    // on the same address and port.
+    void refuse();
+    bool accept();
+    // Close every open connection from this side.
+    void dropAll();
+
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+
+    int connectionCount() const { return m_connections.size(); }
+    int openConnectionCount() const;
+    const Connection &connection(int index) const { return m_connections.at(index).record; }
+    QByteArray allReceived() const;
+    QList<QByteArray> allFrames() const;
+
+    // Raw bytes or one frame to every open connection.
+    void sendToAll(const QByteArray &bytes);
+    void sendFrameToAll(const QByteArray &payload);
+
+    static QByteArray frame(const QByteArray &payload);
+
+signals:
+    void connectionAccepted(int index);
+    void bytesReceived(int index, const QByteArray &bytes);
+    void frameReceived(int index, const QByteArray &payload);
+    void connectionClosed(int index);
+
+private:
+    struct Peer {
+        QPointer<QTcpSocket> socket;
+        QByteArray pending; // bytes after the last complete frame
+        Connection record;
+    };
+
+    void onNewConnection();
+    void onReadyRead(int index);
+
+    QTcpServer *m_server;
+    QHostAddress m_address;
+    quint16 m_port = 0;
+    Mode m_mode = Mode::Answer;
+    Responder m_responder;
+    QList<Peer> m_connections;
+};

@@ -1,0 +1,42 @@
+// The fake unit as a program: listens on the given address and port and logs
+// what happens, one line per event, on standard output.
+#include "FakeUnit.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        QTextStream(stderr) << "usage: fakeunit ADDRESS PORT\n";
+        return 2;
+    }
+    bool portOk = false;
+    const uint port = args.at(2).toUInt(&portOk);
+    const QHostAddress address(args.at(1));
+    if (address.isNull() || !portOk || port > 65535) {
+        QTextStream(stderr) << "fakeunit: bad address or port\n";
+        return 2;
+    }
+
+    FakeUnit unit;
+    QTextStream out(stdout);
+    QObject::connect(&unit, &FakeUnit::connectionAccepted, [&out](int i) { out << "accepted " << i << Qt::endl; });
+    QObject::connect(&unit, &FakeUnit::bytesReceived,
+        [&out](int i, const QByteArray &bytes) { out << "received " << i << ' ' << bytes.toHex() << Qt::endl; });
+    QObject::connect(&unit, &FakeUnit::connectionClosed, [&out](int i) { out << "closed " << i << Qt::endl; });
+
+    if (!unit.listen(address, static_cast<quint16>(port))) {
+        QTextStream(stderr) << "fakeunit: cannot listen on " << args.at(1) << ':' << port << '\n';
+        return 1;
+    }
+    out << "listening " << unit.address().toString() << ':' << unit.port() << Qt::endl;
+
+    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    return app.exec();
+}
