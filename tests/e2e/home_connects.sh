@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real program in a real window finds "the unit" at its declared address.
+#
+# Runs Lumvane under Xvfb with a small window manager, in a private network
+# namespace where 192.168.4.1 is an address on loopback and the fake unit
+# listens on it. Passes when the home window's title reads
+# "Telvaris - Connected" and the unit has received no byte; keeps a
+# screenshot in the artifacts folder.
+# Usage: home_connects.sh LUMVANE FAKEUNIT ARTIFACTS_DIR
+set -u
+lumvane=$1 fakeunit=$2 artifacts=$3
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+for tool in unshare ip Xvfb evilwm xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ "${LUMVANE_E2E_INSIDE:-}" != 1 ]; then
+  export LUMVANE_E2E_INSIDE=1
+  unshare --net -- true 2>/dev/null || skip "cannot make a private network namespace here"
+  exec unshare --net -- "$0" "$@"
+fi
+
+# From here on: inside the private namespace.
+ip link set lo up
+ip addr add 192.168.4.1/32 dev lo
+if ip -o link | grep -qv ': lo:'; then echo "a non-loopback interface is visible" >&2; exit 1; fi
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+"$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 &
+pids+=($!)
+
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+evilwm >/dev/null 2>&1 &
+pids+=($!)
+
+export QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
+export ASAN_OPTIONS=detect_leaks=0
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$lumvane" >"$work/lumvane.log" 2>&1 &
+pids+=($!)
+
+found=
+for _ in $(seq 200); do
+  if xdotool search --name '^Telvaris - Connected$' >/dev/null 2>&1; then found=1; break; fi
+  sleep 0.1
+done
+sleep 0.3 # let the window finish painting for the screenshot
+import -window root "$artifacts/home-window.png" 2>/dev/null || echo "screenshot failed"
+
+status=0
+if [ -z "$found" ]; then
+  echo "FAIL: no window titled 'Telvaris - Connected'"
+  xdotool search --name '.' getwindowname %@ 2>/dev/null | sed 's/^/window: /'
+  status=1
+fi
+if ! grep -q '^accepted' "$work/unit.log"; then
+  echo "FAIL: the fake unit saw no connection"; status=1
+fi
+if grep -q '^received' "$work/unit.log"; then
+  echo "FAIL: the home window sent bytes to the unit:"; grep '^received' "$work/unit.log"; status=1
+fi
+echo "--- fake unit"; cat "$work/unit.log"
+echo "--- lumvane"; cat "$work/lumvane.log"
+echo "screenshot: $artifacts/home-window.png"
+[ $status = 0 ] && echo "PASS"
+exit $status
