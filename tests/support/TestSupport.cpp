@@ -53,8 +53,35 @@ void prepareEnvironment()
         qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
 }
 
+// Outside a BlockingRecorder nothing may block: whatever would has failed the
+// test, and is answered with a cancel so that the test goes on.
+void installFailingBlockingHooks()
+{
+    auto fail = [](const QString &what) {
+        const QByteArray message = "unexpected " + what.toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    };
+    Blocking::Hooks hooks;
+    hooks.modal = [fail](QDialog *dialog) {
+        fail(QStringLiteral("modal window ") + QString::fromLatin1(dialog->metaObject()->className()));
+        dialog->close();
+        return 0;
+    };
+    hooks.message = [fail](const QString &text) { fail(QStringLiteral("message box: ") + text); };
+    hooks.saveFile = [fail](const QString &suggested, const QString &) {
+        fail(QStringLiteral("save dialog for ") + suggested);
+        return QString();
+    };
+    hooks.openFile = [fail](const QString &) {
+        fail(QStringLiteral("open dialog"));
+        return QString();
+    };
+    Blocking::setHooks(hooks);
+}
+
 void setUpProcess()
 {
+    installFailingBlockingHooks();
     Lumvane::setWindowBuildGuard([](const char *className) {
         if (UnitEndpoint::current() == UnitEndpoint::declared() && nonLoopbackInterfaceVisible()) {
             std::fprintf(stderr,
@@ -112,7 +139,10 @@ BlockingRecorder::BlockingRecorder()
 
 BlockingRecorder::~BlockingRecorder()
 {
-    Blocking::clearHooks();
+    installFailingBlockingHooks();
+    if (!unexpected.isEmpty())
+        QTest::qFail(
+            qPrintable(QStringLiteral("unexpected: ") + unexpected.join(QStringLiteral("; "))), __FILE__, __LINE__);
 }
 
 } // namespace TestSupport

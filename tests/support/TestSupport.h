@@ -27,7 +27,9 @@ void closeAllWindows();
 
 // Answers what would block (modal windows, message boxes, file dialogs) and
 // remembers what was asked. Anything asked that no answer was queued for is
-// recorded as unexpected (and cancelled) instead of hanging the test.
+// recorded as unexpected (and cancelled) instead of hanging the test, and
+// fails the test when the recorder goes. Without a recorder, anything that
+// would block fails the test at once.
 class BlockingRecorder
 {
 public:
