@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Declared {
@@ -26,6 +27,8 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
     case Kind::TextField: {
         auto *field = new QLineEdit(parent);
         field->setPlaceholderText(QString::fromUtf8(row.hint));
+        // Declared text fields take text of any length.
+        field->setMaxLength(std::numeric_limits<int>::max());
         return field;
     }
     case Kind::PushButton:

@@ -60,11 +60,15 @@ void createAll(QWidget *content, std::span<const Control> rows);
 QTimer *create(QObject *owner, const Timer &row);
 
 // The control of that name and kind, looked up on every call.
+template <class T> T *find(const QObject *window, const QString &name)
+{
+    T *control = window->findChild<T *>(name);
+    Q_ASSERT_X(control, "Declared::find", qPrintable(name));
+    return control;
+}
 template <class T> T *find(const QObject *window, const char *name)
 {
-    T *control = window->findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(control, "Declared::find", name);
-    return control;
+    return find<T>(window, QString::fromLatin1(name));
 }
 
 } // namespace Declared

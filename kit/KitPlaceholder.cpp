@@ -1,1 +1,0 @@
-// Lens kit logic lives here.

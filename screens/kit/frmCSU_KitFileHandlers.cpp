@@ -1,0 +1,10 @@
+// Saving and loading kit files from the lens kit window.
+#include "screens/kit/frmCSU.h"
+
+void frmCSU::btnSaveToLocal_Action()
+{
+}
+
+void frmCSU::btnLoadKit_Action()
+{
+}
