@@ -17,7 +17,7 @@ class UnitSocket;
 //
 // Its code is spread by subsystem: the window itself here, the default kit in
 // kit/frmCSU_Kit.cpp, kit files in frmCSU_KitFileHandlers.cpp and the device
-// link and calibration in frmCSU_DeviceHandlers.cpp.
+// link and calibration in device/.
 class frmCSU : public QMainWindow
 {
     Q_OBJECT
@@ -105,6 +105,14 @@ public:
     void InitForm();
     // Encodes the kit and starts sending it.
     void PrepLenses();
+    // True locks the eight INIT buttons; false unlocks them and restores
+    // their captions and the two column headers.
+    void DisableInitButtons(bool disable);
+    // Asks the unit for one stored lens record, or ends the read-back once
+    // the number passes "8".
+    void ReadLenses(const QString &lensNumber);
+    // Applies one read-back record to its slot and asks for the next.
+    void ProcessInboundLens(const QString &payload);
     // Replaces the status line's text.
     void MessageCenter(const QString &text);
 

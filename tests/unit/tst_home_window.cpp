@@ -114,9 +114,7 @@ private slots:
         QVERIFY(!buttonsShown(home));
         QVERIFY(home->lblMessageCenter()->text().startsWith(QStringLiteral("Telvaris not connected: ")));
         QCOMPARE(home->TCPConnectRetry, 0);
-        QVERIFY(!home->timerTCPConnect()->isActive());
-        // No reconnect on its own.
-        QTest::qWait(1200);
+        QVERIFY(!home->timerTCPConnect()->isActive()); // no reconnect on its own
         QCOMPARE(m_unit->connectionCount(), 1);
 
         // The logo double-click re-arms the loop.

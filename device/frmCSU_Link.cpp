@@ -1,0 +1,184 @@
+// The lens kit window's link to the unit: connecting, the version handshake,
+// the receive dispatch, sending the kit and reading the stored lenses back.
+#include "screens/kit/frmCSU.h"
+
+#include "app/AppGlobal.h"
+#include "device/UnitProtocol.h"
+#include "device/UnitSocket.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Timers are switched on, never restarted: a running one keeps its phase.
+void switchOn(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+} // namespace
+
+// --- Connection ---------------------------------------------------------------
+
+void frmCSU::timerTCPConnect_Action()
+{
+    setWindowTitle(QStringLiteral("Telvaris - Connecting..."));
+    if (!TCPSocket1()->IsConnected()) {
+        TCPSocket1()->Connect();
+        setWindowTitle(QStringLiteral("Telvaris - Connecting....!"));
+    }
+}
+
+void frmCSU::TCPSocket1_Connected()
+{
+    // A connect that completes after the loop has stopped changes nothing.
+    if (!timerTCPConnect()->isActive())
+        return;
+    timerTCPConnect()->stop();
+    AppGlobal::CONNECTED = true;
+    setWindowTitle(QStringLiteral("Lens Database - Connecting..."));
+    lblMessageCenter()->setText(QStringLiteral("Connecting to Telvaris..."));
+    switchOn(timerGetVersion());
+    switchOn(timerGetDB());
+}
+
+void frmCSU::TCPSocket1_Error(const QString &)
+{
+    AppGlobal::CONNECTED = false;
+    switchOn(timerTCPConnect());
+}
+
+void frmCSU::timerGetVersion_Action()
+{
+    TCPSocket1()->Write(UnitProtocol::VersionRequest());
+}
+
+void frmCSU::timerGetDB_Action()
+{
+    timerGetDB()->stop();
+}
+
+// --- Receiving ------------------------------------------------------------------
+
+void frmCSU::TCPSocket1_DataAvailable()
+{
+    // Only the first frame of each read counts; the rest of the read is dropped.
+    const QString payload = UnitProtocol::FirstFramePayload(TCPSocket1()->ReadAll());
+    switch (UnitProtocol::KindOf(payload)) {
+    case UnitProtocol::FrameKind::Diag:
+        ADFocusValue = UnitProtocol::DiagSampleFields(payload).adFocus;
+        break;
+    case UnitProtocol::FrameKind::Lens:
+        AppGlobal::LensID += 1;
+        if (READINGLENSES)
+            ProcessInboundLens(payload);
+        else
+            switchOn(timerSendLenses());
+        break;
+    case UnitProtocol::FrameKind::Version: {
+        const QString version = UnitProtocol::VersionReplyParts(payload).text();
+        setWindowTitle(QStringLiteral("Telvaris Connected to Version: ") + version);
+        lblMessageCenter()->setText(QStringLiteral("Connected to Telvaris Version: ") + version);
+        gbLenses()->setEnabled(true);
+        timerGetVersion()->stop();
+        break;
+    }
+    case UnitProtocol::FrameKind::None:
+        break;
+    }
+}
+
+// --- Sending the kit ------------------------------------------------------------
+
+void frmCSU::PrepLenses()
+{
+    if (!AppGlobal::CONNECTED)
+        return;
+    AppGlobal::LensRecords.clear();
+    for (int slot = 1; slot <= 8; ++slot) {
+        ActiveLens = slot;
+        UnitProtocol::LensRecordFields fields;
+        fields.slot = slot;
+        fields.name = txtLensName(slot)->text();
+        fields.focalLength = txtFocalLength(slot)->text();
+        fields.minFocus = txtMinFocus(slot)->text();
+        fields.smoothingRow = txtSmoothing(slot)->currentIndex();
+        fields.minAD = lblMinADFocus(slot)->text();
+        fields.maxAD = lblMaxADFocus(slot)->text();
+        fields.motorDirection = txtMotorDirection(slot)->text();
+        lblMessageCenter()->setText(QStringLiteral("Building lens : ") + QString::number(slot - 1));
+        AppGlobal::LensRecords.append(UnitProtocol::LensRecord(fields));
+    }
+    AppGlobal::LensID = 0;
+    READINGLENSES = false;
+    switchOn(timerSendLenses());
+}
+
+void frmCSU::timerSendLenses_Action()
+{
+    const qint64 position = AppGlobal::LensID;
+    timerSendLenses()->stop();
+    if (position > 7) {
+        lblMessageCenter()->setText(QStringLiteral("Sending lenses complete!"));
+        DisableInitButtons(false);
+        return;
+    }
+    // An acknowledgement before anything was queued in this run points at a
+    // record that does not exist: there is nothing to send, and nothing was
+    // sent, so nothing is said either.
+    if (position < 0 || position >= AppGlobal::LensRecords.size())
+        return;
+    lblMessageCenter()->setText(QStringLiteral("Sending Lens:  ") + QString::number(position));
+    TCPSocket1()->Write(AppGlobal::LensRecords.at(position));
+}
+
+void frmCSU::DisableInitButtons(bool disable)
+{
+    for (int slot = 1; slot <= 8; ++slot)
+        btnInit(slot)->setEnabled(!disable);
+    if (disable)
+        return;
+    lblMinFocus()->setText(QStringLiteral("Min Focus"));
+    lblSmoothing()->setText(QStringLiteral("Smoothing"));
+    for (int slot = 1; slot <= 8; ++slot)
+        btnInit(slot)->setText(QStringLiteral("INIT"));
+}
+
+// --- Reading lenses back ----------------------------------------------------------
+
+void frmCSU::btnRead1_Action()
+{
+    ReadLenses(QStringLiteral("1"));
+}
+
+void frmCSU::ReadLenses(const QString &lensNumber)
+{
+    if (UnitProtocol::IsLensToRead(lensNumber)) {
+        READINGLENSES = true;
+        TCPSocket1()->Write(UnitProtocol::LensReadRequest(lensNumber));
+    } else {
+        MessageCenter(QStringLiteral("Reading lenses complete!"));
+        READINGLENSES = false;
+    }
+}
+
+void frmCSU::ProcessInboundLens(const QString &payload)
+{
+    const UnitProtocol::ReadBackLens lens = UnitProtocol::DecodeLensRecord(payload);
+    if (lens.slot >= 1 && lens.slot <= 8) {
+        txtLensName(lens.slot)->setText(lens.name);
+        txtFocalLength(lens.slot)->setText(lens.focalLength);
+        txtMinFocus(lens.slot)->setText(lens.minFocus);
+        lblMinADFocus(lens.slot)->setText(lens.minAD);
+        lblMaxADFocus(lens.slot)->setText(lens.maxAD);
+        txtSmoothing(lens.slot)->setCurrentIndex(lens.smoothingRow);
+    }
+    if (READINGLENSES)
+        ReadLenses(UnitProtocol::NextLensNumber(lens.lensNumber));
+}
