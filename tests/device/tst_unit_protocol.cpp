@@ -45,7 +45,9 @@ private slots:
     {
         QCOMPARE(VersionRequest(), QByteArray("\x02V\x03"));
         QCOMPARE(DiagRequest(), QByteArray("\x02S1\x03"));
-        QCOMPARE(DiagToggle(), QByteArray("\x02" "D1\x03"));
+        QCOMPARE(DiagToggle(),
+            QByteArray("\x02"
+                       "D1\x03"));
         QCOMPARE(LensReadRequest(QStringLiteral("1")), QByteArray("\x02L10\x03"));
         QCOMPARE(LensReadRequest(QStringLiteral("10")), QByteArray("\x02L100\x03"));
     }

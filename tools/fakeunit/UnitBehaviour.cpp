@@ -111,8 +111,8 @@ QByteArray UnitBehaviour::answer(int connection, const QByteArray &payload)
             return m_scripted.value(lensNumber);
         if (m_stored.contains(lensNumber))
             return m_stored.value(lensNumber);
-        const int slot = UnitProtocol::DecodeLensRecord(QStringLiteral("L") + lensNumber).slot;
-        return slot > 0 ? defaultKitRecord(slot) : QByteArray();
+        const int slot = lensNumber.toInt();
+        return lensNumber.size() == 1 && slot >= 1 && slot <= 8 ? defaultKitRecord(slot) : QByteArray();
     }
     if (payload.startsWith('L')) {
         const QString lensNumber = UnitProtocol::DecodeLensRecord(QString::fromLatin1(payload)).lensNumber;
