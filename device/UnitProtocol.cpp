@@ -66,7 +66,7 @@ QByteArray ToUnitLatin1(const QString &text)
     QByteArray bytes;
     bytes.reserve(chars.size());
     for (const uint c : chars)
-        bytes.append(c <= 0xFF ? static_cast<char>(c) : '?');
+        bytes.append(c <= 0xFF && c != STX && c != ETX ? static_cast<char>(c) : '?');
     return bytes;
 }
 

@@ -34,11 +34,12 @@ QByteArray DiagToggle();
 // For lens "1": 02 4C 31 30 03.
 QByteArray LensReadRequest(const QString &lensNumber);
 
-// Text to bytes, one byte per character. A character that ISO Latin-1 cannot
-// hold becomes '?' (0x3F), and so does a lone surrogate: the unit reads its
-// records by fixed positions, so one character must stay one byte. (Unlike
-// QString::toLatin1(), a character outside the BMP, two UTF-16 units, becomes
-// one '?', not two.)
+// Payload text to bytes, one byte per character. A character that ISO
+// Latin-1 cannot hold becomes '?' (0x3F), and so does a lone surrogate: the
+// unit reads its records by fixed positions, so one character must stay one
+// byte. (Unlike QString::toLatin1(), a character outside the BMP, two UTF-16
+// units, becomes one '?', not two.) STX and ETX become '?' as well: inside a
+// payload they would cut the frame short.
 QByteArray ToUnitLatin1(const QString &text);
 
 // --- Lens records ------------------------------------------------------------

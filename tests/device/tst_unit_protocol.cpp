@@ -153,6 +153,10 @@ private slots:
         QCOMPARE(record, framed("L21ZOOM ? ?\xc9       1002402100000039630004"));
 
         QCOMPARE(ToUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
+
+        // A name holding the frame bytes must not end the record early.
+        fields.name = QStringLiteral("A\x03" "B\x02" "C");
+        QCOMPARE(LensRecord(fields), framed("L21A?B?C           1002402100000039630004"));
     }
 
     void firstFramePayload_data()
