@@ -15,10 +15,19 @@ bool isAsciiDigit(uint c)
     return c >= U'0' && c <= U'9';
 }
 
+// Not QString::fromUcs4(): that takes a leading U+FEFF for a byte order mark
+// and drops it, which would shorten a name field.
 QString fromCodePoints(const CodePoints &chars)
 {
-    static_assert(sizeof(uint) == sizeof(char32_t));
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+    QString text;
+    text.reserve(chars.size());
+    for (const uint c : chars) {
+        if (QChar::requiresSurrogates(c))
+            text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+        else
+            text.append(QChar(c));
+    }
+    return text;
 }
 
 // The value of a single decimal digit, or -1 when the text is not exactly one.

@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("Latin-1 letters")       << "café ÿ µ" << 2 << "CAFÉ ÿ µ        ";
         QTest::newRow("sharp s keeps length")  << "Straße"   << 2 << "STRAßE          ";
         // One code point outside the BMP counts as one character.
+        QTest::newRow("leading U+FEFF kept")   << QString(QChar(0xFEFF)) + "Zoom" << 2 << QString(QChar(0xFEFF)) + "ZOOM           ";
         QTest::newRow("emoji, 16 characters")  << QString("abcdefghijklmno") + QChar(0xD83D) + QChar(0xDE00)
                                                << 2 << QString("ABCDEFGHIJKLMNO") + QChar(0xD83D) + QChar(0xDE00);
         // clang-format on
@@ -155,7 +156,9 @@ private slots:
         QCOMPARE(ToUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
 
         // A name holding the frame bytes must not end the record early.
-        fields.name = QStringLiteral("A\x03" "B\x02" "C");
+        fields.name = QStringLiteral("A\x03"
+                                     "B\x02"
+                                     "C");
         QCOMPARE(LensRecord(fields), framed("L21A?B?C           1002402100000039630004"));
     }
 
