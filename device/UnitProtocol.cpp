@@ -182,6 +182,20 @@ DiagReading DiagSampleFields(const QString &payload)
     return {payload.mid(2, 2), payload.mid(4, 2), payload.mid(7, 5)};
 }
 
+std::optional<DiagReading> MonitorReading(QByteArrayView read)
+{
+    if (!read.contains('D'))
+        return std::nullopt;
+    const qsizetype stx = read.indexOf(STX);
+    if (stx < 0)
+        return DiagReading {};
+    QByteArrayView text = read.sliced(stx + 1);
+    const qsizetype etx = text.indexOf(ETX);
+    if (etx >= 0)
+        text = text.first(etx);
+    return DiagSampleFields(QString::fromLatin1(text));
+}
+
 ReadBackLens DecodeLensRecord(const QString &payload)
 {
     ReadBackLens lens;

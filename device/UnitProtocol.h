@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The unit's wire protocol as plain functions: building every frame we send,
 // taking the first frame out of a read, and reading the fields of the frames
 // the unit sends. No sockets, no widgets; the windows call these and do the
@@ -126,6 +128,14 @@ struct DiagReading {
     QString adFocus;
 };
 DiagReading DiagSampleFields(const QString &payload);
+
+// The range monitor's reading of one whole read (it does not look for a
+// frame): nothing when the read holds no "D" anywhere, whatever its kind
+// letters; otherwise the fields of the text after the read's first STX, up to
+// the first ETX after it or the end of the read (feet are the two characters
+// that begin 3 after the STX, inches the two that begin 5 after it). Empty
+// fields when the read holds no STX.
+std::optional<DiagReading> MonitorReading(QByteArrayView read);
 
 // A lens record read back from the unit, cut at its fixed positions whatever
 // its length: fields past the end of a short record are shorter or empty.

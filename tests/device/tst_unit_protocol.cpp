@@ -231,6 +231,34 @@ private slots:
         }
     }
 
+    void monitorReading_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QStringList>("distance");
+        // clang-format off
+        QTest::newRow("sample")            << framed("D01206 31500")       << true  << QStringList{"12", "06"};
+        QTest::newRow("two samples")       << framed("D01206 1") + framed("D01307 1") << true << QStringList{"12", "06"};
+        QTest::newRow("D in another kind") << framed("L1D3456")            << true  << QStringList{"D3", "45"};
+        QTest::newRow("no D")              << framed("V00107")             << false << QStringList{};
+        QTest::newRow("lower-case d")      << framed("d01206")             << false << QStringList{};
+        QTest::newRow("D but no STX")      << QByteArray("D01206\x03")     << true  << QStringList{"", ""};
+        QTest::newRow("cut after STX")     << QByteArray("\x02" "D012")    << true  << QStringList{"12", ""};
+        QTest::newRow("short frame")       << framed("D0") + framed("V00107") << true << QStringList{"", ""};
+        // clang-format on
+    }
+
+    void monitorReading()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(bool, sample);
+        QFETCH(QStringList, distance);
+        const std::optional<DiagReading> reading = MonitorReading(read);
+        QCOMPARE(reading.has_value(), sample);
+        if (reading)
+            QCOMPARE((QStringList {reading->feet, reading->inches}), distance);
+    }
+
     void recordRoundTrip_data()
     {
         QTest::addColumn<LensRecordFields>("fields");

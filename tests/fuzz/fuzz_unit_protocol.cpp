@@ -29,6 +29,9 @@ void readsFirstFrame(QByteArrayView read)
     const DiagReading sample = DiagSampleFields(payload);
     check(sample.feet.size() <= 2 && sample.inches.size() <= 2 && sample.adFocus.size() <= 5);
 
+    if (const std::optional<DiagReading> reading = MonitorReading(read))
+        check(read.contains('D') && reading->feet.size() <= 2 && reading->inches.size() <= 2);
+
     const ReadBackLens lens = DecodeLensRecord(payload);
     check(lens.lensNumber.size() <= 1 && lens.name.size() <= 16);
     check(lens.focalLength.size() <= 3 && lens.minFocus.size() <= 3);
