@@ -13,7 +13,8 @@ class QTcpSocket;
 
 // A stand-in for the unit on a local address: accepts, refuses, drops or
 // ignores connections, records every byte and every frame it receives per
-// connection, and answers frames through a replaceable responder.
+// connection, and answers frames through a replaceable responder
+// (UnitBehaviour answers like the unit).
 class FakeUnit : public QObject
 {
     Q_OBJECT
