@@ -1,12 +1,12 @@
 #include "FakeUnit.h"
 
+#include "device/UnitProtocol.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace {
-constexpr char STX = '\x02';
-constexpr char ETX = '\x03';
-} // namespace
+using UnitProtocol::ETX;
+using UnitProtocol::STX;
 
 FakeUnit::FakeUnit(QObject *parent)
     : QObject(parent)
@@ -53,9 +53,20 @@ bool FakeUnit::accept()
 
 void FakeUnit::dropAll()
 {
-    for (Peer &peer : m_connections)
-        if (peer.socket)
-            peer.socket->disconnectFromHost();
+    for (int i = 0; i < m_connections.size(); ++i)
+        drop(i);
+}
+
+void FakeUnit::drop(int connection)
+{
+    if (QTcpSocket *socket = m_connections.at(connection).socket)
+        socket->disconnectFromHost();
+}
+
+bool FakeUnit::isLinked(int connection) const
+{
+    const Peer &peer = m_connections.at(connection);
+    return peer.record.open && peer.socket && peer.socket->state() == QAbstractSocket::ConnectedState;
 }
 
 int FakeUnit::openConnectionCount() const
@@ -84,9 +95,8 @@ QList<QByteArray> FakeUnit::allFrames() const
 
 void FakeUnit::sendToAll(const QByteArray &bytes)
 {
-    for (Peer &peer : m_connections)
-        if (peer.socket && peer.record.open)
-            peer.socket->write(bytes);
+    for (int i = 0; i < m_connections.size(); ++i)
+        sendTo(i, bytes);
 }
 
 void FakeUnit::sendFrameToAll(const QByteArray &payload)
@@ -94,9 +104,15 @@ void FakeUnit::sendFrameToAll(const QByteArray &payload)
     sendToAll(frame(payload));
 }
 
+void FakeUnit::sendTo(int connection, const QByteArray &bytes)
+{
+    if (isLinked(connection))
+        m_connections[connection].socket->write(bytes);
+}
+
 QByteArray FakeUnit::frame(const QByteArray &payload)
 {
-    return STX + payload + ETX;
+    return UnitProtocol::DeviceFrame(payload);
 }
 
 void FakeUnit::onNewConnection()
@@ -150,12 +166,9 @@ void FakeUnit::onReadyRead(int index)
     for (const QByteArray &payload : payloads) {
         m_connections[index].record.frames.append(payload);
         emit frameReceived(index, payload);
-        if (m_mode != Mode::Answer || !m_responder)
+        if (m_mode != Mode::Answer || !m_responder || !isLinked(index))
             continue;
-        for (const QByteArray &reply : m_responder(index, payload)) {
-            QTcpSocket *socket = m_connections[index].socket;
-            if (socket && m_connections[index].record.open)
-                socket->write(reply);
-        }
+        for (const QByteArray &reply : m_responder(index, payload))
+            sendTo(index, reply);
     }
 }

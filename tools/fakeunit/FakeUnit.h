@@ -13,7 +13,8 @@ class QTcpSocket;
 
 // A stand-in for the unit on a local address: accepts, refuses, drops or
 // ignores connections, records every byte and every frame it receives per
-// connection, and answers frames through a replaceable responder.
+// connection, and answers frames through a replaceable responder
+// (UnitBehaviour answers like the unit).
 class FakeUnit : public QObject
 {
     Q_OBJECT
@@ -46,8 +47,11 @@ public:
     // on the same address and port.
     void refuse();
     bool accept();
-    // Close every open connection from this side.
+    // Close every open connection from this side, or one of them.
     void dropAll();
+    void drop(int connection);
+    // True while the connection is up and not being closed from this side.
+    bool isLinked(int connection) const;
 
     void setMode(Mode mode) { m_mode = mode; }
     Mode mode() const { return m_mode; }
@@ -59,9 +63,10 @@ public:
     QByteArray allReceived() const;
     QList<QByteArray> allFrames() const;
 
-    // Raw bytes or one frame to every open connection.
+    // Raw bytes or one frame to every open connection; raw bytes to one.
     void sendToAll(const QByteArray &bytes);
     void sendFrameToAll(const QByteArray &payload);
+    void sendTo(int connection, const QByteArray &bytes);
 
     static QByteArray frame(const QByteArray &payload);
 

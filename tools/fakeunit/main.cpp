@@ -1,6 +1,8 @@
-// The fake unit as a program: listens on the given address and port and logs
-// what happens, one line per event, on standard output.
+// The fake unit as a program: listens on the given address and port, answers
+// like the unit does (UnitBehaviour) and logs what happens, one line per
+// event, on standard output.
 #include "FakeUnit.h"
+#include "UnitBehaviour.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,10 +26,18 @@ int main(int argc, char *argv[])
     }
 
     FakeUnit unit;
+    UnitBehaviour behaviour(unit);
     QTextStream out(stdout);
     QObject::connect(&unit, &FakeUnit::connectionAccepted, [&out](int i) { out << "accepted " << i << Qt::endl; });
     QObject::connect(&unit, &FakeUnit::bytesReceived,
         [&out](int i, const QByteArray &bytes) { out << "received " << i << ' ' << bytes.toHex() << Qt::endl; });
+    QObject::connect(&unit, &FakeUnit::frameReceived, [&out](int i, const QByteArray &payload) {
+        QString text;
+        for (const char c : payload)
+            text += c >= ' ' && c != '\x7f' ? QString(QLatin1Char(c))
+                                            : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+        out << "frame " << i << " \"" << text << '"' << Qt::endl;
+    });
     QObject::connect(&unit, &FakeUnit::connectionClosed, [&out](int i) { out << "closed " << i << Qt::endl; });
 
     if (!unit.listen(address, static_cast<quint16>(port))) {

@@ -1,0 +1,224 @@
+#include "UnitProtocol.h"
+
+#include <QChar>
+#include <QList>
+
+namespace UnitProtocol {
+
+namespace {
+
+// A text as its characters (Unicode code points).
+using CodePoints = QList<uint>;
+
+bool isAsciiDigit(uint c)
+{
+    return c >= U'0' && c <= U'9';
+}
+
+// Not QString::fromUcs4(): that takes a leading U+FEFF for a byte order mark
+// and drops it, which would shorten a name field.
+QString fromCodePoints(const CodePoints &chars)
+{
+    QString text;
+    text.reserve(chars.size());
+    for (const uint c : chars) {
+        if (QChar::requiresSurrogates(c))
+            text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+        else
+            text.append(QChar(c));
+    }
+    return text;
+}
+
+// The value of a single decimal digit, or -1 when the text is not exactly one.
+int singleDigit(const QString &text)
+{
+    if (text.size() != 1 || !isAsciiDigit(text.at(0).unicode()))
+        return -1;
+    return text.at(0).unicode() - u'0';
+}
+
+} // namespace
+
+QByteArray DeviceFrame(QByteArrayView payload)
+{
+    QByteArray frame;
+    frame.reserve(payload.size() + 2);
+    frame.append(STX).append(payload).append(ETX);
+    return frame;
+}
+
+QByteArray VersionRequest()
+{
+    return DeviceFrame("V");
+}
+
+QByteArray DiagRequest()
+{
+    return DeviceFrame("S1");
+}
+
+QByteArray DiagToggle()
+{
+    return DeviceFrame("D1");
+}
+
+QByteArray LensReadRequest(const QString &lensNumber)
+{
+    return DeviceFrame(ToUnitLatin1(QLatin1Char('L') + lensNumber + QLatin1Char('0')));
+}
+
+QByteArray ToUnitLatin1(const QString &text)
+{
+    // toUcs4() turns a lone surrogate into U+FFFD, which lands on '?' below.
+    const CodePoints chars = text.toUcs4();
+    QByteArray bytes;
+    bytes.reserve(chars.size());
+    for (const uint c : chars)
+        bytes.append(c <= 0xFF && c != STX && c != ETX ? static_cast<char>(c) : '?');
+    return bytes;
+}
+
+QString PAD(const QString &text, qint64 width, const QString &pad, bool left)
+{
+    const qint64 n = width - text.toUcs4().size();
+    if (n <= 0)
+        return text;
+    const QString run = pad.repeated(n);
+    return left ? run + text : text + run;
+}
+
+QString LensNameField(const QString &name, int slot)
+{
+    CodePoints chars = name.toUcs4();
+    if (!chars.isEmpty() && isAsciiDigit(chars.first()))
+        chars.remove(0, qMin<qsizetype>(2, chars.size()));
+    if (slot == 1) {
+        qsizetype blanks = 0;
+        while (blanks < chars.size() && QChar::isSpace(chars.at(blanks)))
+            ++blanks;
+        chars.remove(0, blanks);
+    }
+
+    QString field;
+    if (chars.size() > 16) {
+        chars.resize(13);
+        field = fromCodePoints(chars) + QStringLiteral("...");
+    } else {
+        field = PAD(fromCodePoints(chars), 16, QStringLiteral(" "), false);
+    }
+
+    CodePoints upper = field.toUcs4();
+    for (uint &c : upper) {
+        const uint u = QChar::toUpper(c);
+        if (u <= 0xFF || c > 0xFF)
+            c = u;
+    }
+    return fromCodePoints(upper);
+}
+
+QString LensRecordPayload(const LensRecordFields &fields)
+{
+    const QString zero = QStringLiteral("0");
+    QString payload;
+    payload.reserve(LensRecordLength + 1);
+    payload += QLatin1Char('L');
+    payload += QString::number(fields.slot);
+    payload += QLatin1Char('1');
+    payload += LensNameField(fields.name, fields.slot);
+    payload += QLatin1Char('1');
+    payload += fields.motorDirection;
+    payload += PAD(fields.focalLength, 3, zero, true);
+    payload += QStringLiteral("021");
+    payload += PAD(fields.minAD, 5, zero, true);
+    payload += PAD(fields.minFocus, 3, zero, true);
+    payload += PAD(fields.maxAD, 5, zero, true);
+    payload += QString::number(fields.smoothingRow);
+    return payload;
+}
+
+QByteArray LensRecord(const LensRecordFields &fields)
+{
+    return DeviceFrame(ToUnitLatin1(LensRecordPayload(fields)));
+}
+
+QString FirstFramePayload(QByteArrayView read)
+{
+    const qsizetype stx = read.indexOf(STX);
+    if (stx >= 0) {
+        const qsizetype etx = read.indexOf(ETX, stx + 1);
+        if (etx >= 0)
+            return QString::fromLatin1(read.sliced(stx + 1, etx - stx - 1));
+    }
+    const qsizetype etx = read.indexOf(ETX);
+    if (etx >= 0 && (stx < 0 || etx < stx))
+        return QString::fromLatin1(read.first(etx));
+    return {};
+}
+
+FrameKind KindOf(const QString &payload)
+{
+    if (payload.isEmpty())
+        return FrameKind::None;
+    switch (payload.at(0).unicode()) {
+    case u'D':
+        return FrameKind::Diag;
+    case u'L':
+        return FrameKind::Lens;
+    case u'V':
+        return FrameKind::Version;
+    default:
+        return FrameKind::None;
+    }
+}
+
+VersionParts VersionReplyParts(const QString &payload)
+{
+    return {payload.mid(2, 2), payload.mid(4, 2)};
+}
+
+DiagReading DiagSampleFields(const QString &payload)
+{
+    return {payload.mid(2, 2), payload.mid(4, 2), payload.mid(7, 5)};
+}
+
+std::optional<DiagReading> MonitorReading(QByteArrayView read)
+{
+    if (!read.contains('D'))
+        return std::nullopt;
+    const qsizetype stx = read.indexOf(STX);
+    if (stx < 0)
+        return DiagReading {};
+    QByteArrayView text = read.sliced(stx + 1);
+    const qsizetype etx = text.indexOf(ETX);
+    if (etx >= 0)
+        text = text.first(etx);
+    return DiagSampleFields(QString::fromLatin1(text));
+}
+
+ReadBackLens DecodeLensRecord(const QString &payload)
+{
+    ReadBackLens lens;
+    lens.lensNumber = payload.mid(1, 1);
+    const int number = singleDigit(lens.lensNumber);
+    lens.slot = number >= 1 && number <= 8 ? number : 0;
+    lens.name = payload.mid(3, 16);
+    lens.focalLength = payload.mid(21, 3);
+    lens.minFocus = payload.mid(32, 3);
+    lens.minAD = payload.mid(27, 5);
+    lens.maxAD = payload.mid(35, 5);
+    lens.smoothingRow = qMax(0, singleDigit(payload.mid(40, 1)));
+    return lens;
+}
+
+QString NextLensNumber(const QString &lensNumber)
+{
+    return QString::number(qMax(0, singleDigit(lensNumber)) + 1);
+}
+
+bool IsLensToRead(const QString &lensNumber)
+{
+    return QString::compare(lensNumber, QStringLiteral("8")) <= 0;
+}
+
+} // namespace UnitProtocol

@@ -1,0 +1,225 @@
+#include "FakeUnit.h"
+#include "UnitBehaviour.h"
+#include "device/UnitProtocol.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace UnitProtocol;
+
+Q_DECLARE_METATYPE(UnitBehaviour::Delivery)
+
+// The fake unit as the application meets it: a real TCP link on loopback.
+class TestFakeUnit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeUnit> m_unit;
+    std::unique_ptr<UnitBehaviour> m_behaviour;
+    std::unique_ptr<QTcpSocket> m_link;
+    QList<QByteArray> m_reads; // one entry per readyRead, as the app sees them
+
+    QByteArray received() const { return m_reads.join(); }
+
+    // What the application does when it sends the kit: one record, then wait
+    // for the acknowledgement before the next.
+    void sendRecords(const QList<QByteArray> &records)
+    {
+        for (const QByteArray &record : records) {
+            m_reads.clear();
+            m_link->write(record);
+            QTRY_COMPARE(KindOf(FirstFramePayload(received())), FrameKind::Lens);
+        }
+    }
+
+    // What the application does when it reads the lenses back.
+    void readBack(QStringList &records)
+    {
+        records.clear();
+        for (QString n = QStringLiteral("1"); IsLensToRead(n);) {
+            m_reads.clear();
+            m_link->write(LensReadRequest(n));
+            QTRY_VERIFY(received().endsWith(ETX));
+            const QString payload = FirstFramePayload(received());
+            records.append(payload);
+            n = NextLensNumber(DecodeLensRecord(payload).lensNumber);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_unit = std::make_unique<FakeUnit>();
+        m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
+        QVERIFY(m_unit->listen(QHostAddress::LocalHost));
+        m_reads.clear();
+        m_link = std::make_unique<QTcpSocket>();
+        connect(m_link.get(), &QTcpSocket::readyRead, this, [this] { m_reads.append(m_link->readAll()); });
+        m_link->connectToHost(QHostAddress::LocalHost, m_unit->port());
+        QTRY_COMPARE(m_link->state(), QAbstractSocket::ConnectedState);
+    }
+
+    void cleanup()
+    {
+        m_link.reset();
+        m_behaviour.reset();
+        m_unit.reset();
+    }
+
+    void answersVersionAndSamples()
+    {
+        m_link->write(VersionRequest());
+        QTRY_COMPARE(received(), QByteArray("\x02V00107\x03"));
+        QCOMPARE(VersionReplyParts(FirstFramePayload(received())).text(), QStringLiteral("01.07"));
+
+        m_reads.clear();
+        m_behaviour->setAdReading(4321);
+        m_behaviour->setDistance(3, 11);
+        m_link->write(DiagRequest());
+        QTRY_COMPARE(received(),
+            QByteArray("\x02"
+                       "D00311 04321\x03"));
+        const DiagReading sample = DiagSampleFields(FirstFramePayload(received()));
+        QCOMPARE(sample.feet, QStringLiteral("03"));
+        QCOMPARE(sample.inches, QStringLiteral("11"));
+        QCOMPARE(sample.adFocus, QStringLiteral("04321"));
+    }
+
+    void storesAcknowledgedRecordsAndReadsThemBack()
+    {
+        // A unit that holds nothing yet answers with the default kit.
+        QStringList before;
+        readBack(before);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(before.size(), 8);
+        QCOMPARE(before.first(), QStringLiteral("L11EMPTY           1001802100000039630004"));
+        QCOMPARE(before.last(), QStringLiteral("L81EMPTY           1015002100000039630004"));
+
+        QList<QByteArray> records;
+        for (int slot = 1; slot <= 8; ++slot) {
+            const LensRecordFields fields {slot, QStringLiteral("Prime %1").arg(slot), QString::number(slot * 10),
+                QStringLiteral("24"), slot - 1, QStringLiteral("%1").arg(slot * 100), QStringLiteral("60000"),
+                QStringLiteral("0")};
+            records.append(LensRecord(fields));
+        }
+        QSignalSpy stored(m_behaviour.get(), &UnitBehaviour::lensStored);
+        sendRecords(records);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(stored.count(), 8);
+        QCOMPARE(m_behaviour->storedRecords().value(QStringLiteral("3")), records.at(2).mid(1, 41));
+
+        QStringList after;
+        readBack(after);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(after.size(), 8);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(after.at(i).toLatin1(), records.at(i).mid(1, 41));
+        QCOMPARE(DecodeLensRecord(after.at(4)).name, QStringLiteral("PRIME 5         "));
+    }
+
+    void scriptedRecordsAndUnknownLenses()
+    {
+        // A record numbered 9 leads the app to ask for "10", which the unit
+        // does not hold: no answer, so the next reply is the version's.
+        m_behaviour->scriptLensRecord(QStringLiteral("1"), "L9");
+        m_link->write(LensReadRequest(QStringLiteral("1")));
+        QTRY_COMPARE(received(), QByteArray("\x02L9\x03"));
+        QCOMPARE(NextLensNumber(DecodeLensRecord(FirstFramePayload(received())).lensNumber), QStringLiteral("10"));
+
+        m_reads.clear();
+        m_link->write(LensReadRequest(QStringLiteral("10")));
+        m_link->write(VersionRequest());
+        QTRY_COMPARE(received(), QByteArray("\x02V00107\x03"));
+        QCOMPARE(m_unit->allFrames(), (QList<QByteArray> {"L10", "L100", "V"}));
+    }
+
+    void deliversRepliesAsScripted_data()
+    {
+        QTest::addColumn<UnitBehaviour::Delivery>("delivery");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("reads");
+        const QByteArray frame("\x02V00107\x03");
+        // Two separate writes may reach the app as one read or two.
+        QTest::newRow("once") << UnitBehaviour::Delivery::Once << frame << 1;
+        QTest::newRow("twice") << UnitBehaviour::Delivery::Twice << frame + frame << 0;
+        QTest::newRow("two in one write") << UnitBehaviour::Delivery::TwoInOneWrite << frame + frame << 1;
+        QTest::newRow("split") << UnitBehaviour::Delivery::Split << frame << 2;
+    }
+
+    void deliversRepliesAsScripted()
+    {
+        QFETCH(UnitBehaviour::Delivery, delivery);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, reads);
+        m_behaviour->setDelivery(delivery, 50);
+        m_link->write(VersionRequest());
+        QTRY_COMPARE(received(), bytes);
+        if (reads > 0)
+            QCOMPARE(m_reads.size(), reads);
+        // Whatever the delivery, the app takes the first whole frame of a
+        // read, or the tail of a split one.
+        const QString last = FirstFramePayload(m_reads.last());
+        QCOMPARE(last, delivery == UnitBehaviour::Delivery::Split ? QStringLiteral("107") : QStringLiteral("V00107"));
+    }
+
+    void staysSilentForChosenKinds()
+    {
+        m_behaviour->setSilentKinds("VL");
+        m_link->write(VersionRequest());
+        m_link->write(LensReadRequest(QStringLiteral("1")));
+        m_link->write(DiagRequest());
+        QTRY_VERIFY(received().endsWith(ETX));
+        QCOMPARE(KindOf(FirstFramePayload(received())), FrameKind::Diag);
+        QCOMPARE(m_unit->allFrames().size(), 3);
+    }
+
+    void dropsTheLinkOnAFrame_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("second frame") << 2 << QByteArray();
+        QTest::newRow("sample request") << 0 << QByteArray("S1");
+    }
+
+    void dropsTheLinkOnAFrame()
+    {
+        QFETCH(int, count);
+        QFETCH(QByteArray, payload);
+        m_behaviour->dropOnFrameCount(count);
+        m_behaviour->dropOnPayload(payload);
+        QSignalSpy closed(m_link.get(), &QTcpSocket::disconnected);
+        m_link->write(VersionRequest());
+        QTRY_COMPARE(received(), QByteArray("\x02V00107\x03"));
+        m_link->write(DiagRequest());
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(received(), QByteArray("\x02V00107\x03")); // the dropped frame got no answer
+        QTRY_COMPARE(m_unit->openConnectionCount(), 0);
+    }
+
+    void togglesTheRangeStream()
+    {
+        m_behaviour->setStreamPeriod(10);
+        m_link->write(DiagToggle());
+        QTRY_VERIFY(m_reads.size() >= 3);
+        QVERIFY(m_behaviour->rangeStreamOn(0));
+        QCOMPARE(FirstFramePayload(m_reads.last()), QString::fromLatin1(m_behaviour->samplePayload()));
+
+        m_link->write(DiagToggle());
+        QTRY_VERIFY(!m_behaviour->rangeStreamOn(0));
+
+        // A dropped link ends its stream.
+        m_link->write(DiagToggle());
+        QTRY_VERIFY(m_behaviour->rangeStreamOn(0));
+        m_link->abort();
+        QTRY_VERIFY(!m_behaviour->rangeStreamOn(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFakeUnit)
+#include "tst_fake_unit.moc"

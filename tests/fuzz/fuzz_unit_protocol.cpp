@@ -1,0 +1,75 @@
+// libFuzzer target: the first frame of an arbitrary read, the reply and
+// record fields taken out of it, and a lens record built from an arbitrary
+// name. Aborts when a result breaks what the windows rely on.
+#include "device/UnitProtocol.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace UnitProtocol;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void readsFirstFrame(QByteArrayView read)
+{
+    const QString payload = FirstFramePayload(read);
+    check(payload.size() <= read.size());
+    check(!payload.contains(QLatin1Char(ETX)));
+    check((KindOf(payload) == FrameKind::None) == (payload.isEmpty() || !QStringLiteral("DLV").contains(payload[0])));
+
+    const VersionParts version = VersionReplyParts(payload);
+    check(version.first.size() <= 2 && version.second.size() <= 2);
+    const DiagReading sample = DiagSampleFields(payload);
+    check(sample.feet.size() <= 2 && sample.inches.size() <= 2 && sample.adFocus.size() <= 5);
+
+    if (const std::optional<DiagReading> reading = MonitorReading(read))
+        check(read.contains('D') && reading->feet.size() <= 2 && reading->inches.size() <= 2);
+
+    const ReadBackLens lens = DecodeLensRecord(payload);
+    check(lens.lensNumber.size() <= 1 && lens.name.size() <= 16);
+    check(lens.focalLength.size() <= 3 && lens.minFocus.size() <= 3);
+    check(lens.minAD.size() <= 5 && lens.maxAD.size() <= 5);
+    check(lens.slot >= 0 && lens.slot <= 8 && lens.smoothingRow >= 0 && lens.smoothingRow <= 9);
+    const QString next = NextLensNumber(lens.lensNumber);
+    check(next.toInt() >= 1 && next.toInt() <= 10);
+}
+
+// The same bytes as UTF-16 text (lone surrogates included) for a lens name:
+// the record keeps its 41 characters and gives the name back.
+void encodesName(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return;
+    LensRecordFields fields;
+    fields.slot = 1 + data[0] % 8;
+    fields.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(data + 1), qsizetype((size - 1) / 2));
+    fields.focalLength = QStringLiteral("35");
+    fields.minFocus = QStringLiteral("39");
+    fields.smoothingRow = 4;
+    fields.minAD = QStringLiteral("0");
+    fields.maxAD = QStringLiteral("63000");
+    fields.motorDirection = QStringLiteral("0");
+
+    const QByteArray record = LensRecord(fields);
+    check(record.size() == LensRecordLength + 2);
+    const ReadBackLens lens = DecodeLensRecord(FirstFramePayload(record));
+    check(lens.slot == fields.slot);
+    check(lens.name == QString::fromLatin1(ToUnitLatin1(LensNameField(fields.name, fields.slot))));
+    check(lens.focalLength == QStringLiteral("035") && lens.smoothingRow == 4);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    readsFirstFrame(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    encodesName(data, size);
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "UnitBehaviour.h"
+
+#include "FakeUnit.h"
+#include "device/UnitProtocol.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// A read request is "L", the lens number in digits, then "0"; a lens record
+// is 41 characters or more.
+bool isReadRequest(const QByteArray &payload)
+{
+    return payload.size() >= 3 && payload.size() < 12 && payload.startsWith('L') && payload.endsWith('0')
+        && std::all_of(payload.begin() + 1, payload.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QByteArray twoDigits(int value)
+{
+    return QByteArray::number(value).rightJustified(2, '0');
+}
+
+} // namespace
+
+UnitBehaviour::UnitBehaviour(FakeUnit &unit, QObject *parent)
+    : QObject(parent)
+    , m_unit(unit)
+{
+    m_unit.setResponder([this](int connection, const QByteArray &payload) { return respond(connection, payload); });
+    connect(&m_unit, &FakeUnit::connectionClosed, this, [this](int connection) {
+        delete m_streams.take(connection);
+        m_frameCounts.remove(connection);
+    });
+}
+
+void UnitBehaviour::setDistance(int feet, int inches)
+{
+    m_feet = feet;
+    m_inches = inches;
+}
+
+void UnitBehaviour::scriptLensRecord(const QString &lensNumber, const QByteArray &payload)
+{
+    m_scripted.insert(lensNumber, payload);
+}
+
+void UnitBehaviour::setDelivery(Delivery delivery, int splitGapMilliseconds)
+{
+    m_delivery = delivery;
+    m_splitGap = splitGapMilliseconds;
+}
+
+bool UnitBehaviour::rangeStreamOn(int connection) const
+{
+    return m_streams.contains(connection);
+}
+
+QByteArray UnitBehaviour::samplePayload() const
+{
+    // "D", one unread character, feet, inches, one unread character, the AD
+    // focus reading in five digits.
+    return "D0" + twoDigits(m_feet) + twoDigits(m_inches) + ' '
+        + QByteArray::number(m_adReading).rightJustified(5, '0');
+}
+
+QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)
+{
+    static const char *const focalLengths[] = {"18", "28", "35", "50", "85", "100", "135", "150"};
+    UnitProtocol::LensRecordFields fields;
+    fields.slot = lensNumber;
+    fields.name = QString::number(lensNumber) + QStringLiteral(" EMPTY");
+    fields.focalLength = QString::fromLatin1(focalLengths[lensNumber - 1]);
+    fields.minFocus = QStringLiteral("39");
+    fields.smoothingRow = 4;
+    fields.minAD = QStringLiteral("0");
+    fields.maxAD = QStringLiteral("63000");
+    fields.motorDirection = QStringLiteral("0");
+    return UnitProtocol::ToUnitLatin1(UnitProtocol::LensRecordPayload(fields));
+}
+
+QList<QByteArray> UnitBehaviour::respond(int connection, const QByteArray &payload)
+{
+    const int count = ++m_frameCounts[connection];
+    if ((m_dropOnCount > 0 && count == m_dropOnCount) || (!m_dropOnPayload.isEmpty() && payload == m_dropOnPayload)) {
+        m_unit.drop(connection);
+        return {};
+    }
+    if (payload.isEmpty() || m_silentKinds.contains(payload.at(0)))
+        return {};
+    const QByteArray reply = answer(connection, payload);
+    if (reply.isEmpty())
+        return {};
+    return deliver(connection, UnitProtocol::DeviceFrame(reply));
+}
+
+QByteArray UnitBehaviour::answer(int connection, const QByteArray &payload)
+{
+    if (payload == "V")
+        return m_version;
+    if (payload == "S1")
+        return samplePayload();
+    if (payload == "D1") {
+        toggleStream(connection);
+        return {};
+    }
+    if (isReadRequest(payload)) {
+        const QString lensNumber = QString::fromLatin1(payload.mid(1, payload.size() - 2));
+        if (m_scripted.contains(lensNumber))
+            return m_scripted.value(lensNumber);
+        if (m_stored.contains(lensNumber))
+            return m_stored.value(lensNumber);
+        const int slot = lensNumber.toInt();
+        return lensNumber.size() == 1 && slot >= 1 && slot <= 8 ? defaultKitRecord(slot) : QByteArray();
+    }
+    if (payload.startsWith('L')) {
+        const QString lensNumber = UnitProtocol::DecodeLensRecord(QString::fromLatin1(payload)).lensNumber;
+        m_stored.insert(lensNumber, payload);
+        emit lensStored(lensNumber);
+        return "L" + lensNumber.toLatin1();
+    }
+    return {};
+}
+
+QList<QByteArray> UnitBehaviour::deliver(int connection, const QByteArray &frame)
+{
+    switch (m_delivery) {
+    case Delivery::Once:
+        return {frame};
+    case Delivery::Twice:
+        return {frame, frame};
+    case Delivery::TwoInOneWrite:
+        return {frame + frame};
+    case Delivery::Split: {
+        const qsizetype half = frame.size() / 2;
+        const QByteArray rest = frame.mid(half);
+        QTimer::singleShot(m_splitGap, this, [this, connection, rest] { m_unit.sendTo(connection, rest); });
+        return {frame.left(half)};
+    }
+    }
+    return {frame};
+}
+
+void UnitBehaviour::toggleStream(int connection)
+{
+    if (QTimer *stream = m_streams.take(connection)) {
+        delete stream;
+        return;
+    }
+    auto *stream = new QTimer(this);
+    connect(stream, &QTimer::timeout, this,
+        [this, connection] { m_unit.sendTo(connection, UnitProtocol::DeviceFrame(samplePayload())); });
+    stream->start(m_streamPeriod);
+    m_streams.insert(connection, stream);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class FakeUnit;
+class QTimer;
+
+// The fake unit's answers, as a faithful peer of the application:
+//  - "V"                    -> the version reply (setVersionPayload)
+//  - "S1"                   -> one range sample (setDistance, setAdReading)
+//  - "D1"                   -> switches this connection's range stream on or
+//                              off: samples every streamPeriod ms while on
+//  - a lens record          -> stored by its lens number (position 1), then
+//                              acknowledged with "L" and that lens number
+//  - "L" number "0"         -> the record for that number: a scripted one,
+//                              else the stored one, else the default kit's
+//                              record for "1".."8"; any other number is not
+//                              answered (the unit holds eight lenses)
+// Anything else is not answered. Everything the unit receives is still
+// recorded by FakeUnit.
+//
+// Faults to script: silence for some kinds or all (FakeUnit::Mode::Silent),
+// dropping the link on the N-th frame of a connection or on a given payload
+// (instead of answering it), and how each reply is delivered (twice, twice in
+// one write, or split in two writes with a gap).
+class UnitBehaviour : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Delivery {
+        Once, // one frame, one write
+        Twice, // the frame in two separate writes
+        TwoInOneWrite, // the frame twice in one write
+        Split, // the first half at once, the rest after the split gap
+    };
+
+    // Installs itself as the unit's responder.
+    explicit UnitBehaviour(FakeUnit &unit, QObject *parent = nullptr);
+
+    // What the unit answers.
+    void setVersionPayload(const QByteArray &payload) { m_version = payload; }
+    void setDistance(int feet, int inches);
+    void setAdReading(int value) { m_adReading = value; }
+    void setStreamPeriod(int milliseconds) { m_streamPeriod = milliseconds; }
+    // Answer a read request for this lens number with this payload, whatever
+    // is stored.
+    void scriptLensRecord(const QString &lensNumber, const QByteArray &payload);
+
+    // Faults.
+    void setSilentKinds(const QByteArray &kinds) { m_silentKinds = kinds; }
+    void dropOnFrameCount(int count) { m_dropOnCount = count; } // 0: never
+    void dropOnPayload(const QByteArray &payload) { m_dropOnPayload = payload; }
+    void setDelivery(Delivery delivery, int splitGapMilliseconds = 20);
+
+    // What the unit holds: lens records by lens number, as received.
+    QMap<QString, QByteArray> storedRecords() const { return m_stored; }
+    bool rangeStreamOn(int connection) const;
+
+    QByteArray versionPayload() const { return m_version; }
+    QByteArray samplePayload() const;
+    static QByteArray defaultKitRecord(int lensNumber);
+
+signals:
+    void lensStored(const QString &lensNumber);
+
+private:
+    QList<QByteArray> respond(int connection, const QByteArray &payload);
+    QByteArray answer(int connection, const QByteArray &payload);
+    QList<QByteArray> deliver(int connection, const QByteArray &frame);
+    void toggleStream(int connection);
+
+    FakeUnit &m_unit;
+    QByteArray m_version = "V00107";
+    int m_feet = 12;
+    int m_inches = 6;
+    int m_adReading = 31500;
+    int m_streamPeriod = 100;
+    QMap<QString, QByteArray> m_stored;
+    QMap<QString, QByteArray> m_scripted;
+    QByteArray m_silentKinds;
+    int m_dropOnCount = 0;
+    QByteArray m_dropOnPayload;
+    Delivery m_delivery = Delivery::Once;
+    int m_splitGap = 20;
+    QHash<int, int> m_frameCounts;
+    QHash<int, QTimer *> m_streams;
+};
