@@ -32,8 +32,7 @@ class TestKitLink : public QObject
     QList<QByteArray> framesOfKind(char kind, int connection = -1) const
     {
         QList<QByteArray> found;
-        const QList<QByteArray> frames
-            = connection < 0 ? m_unit->allFrames() : m_unit->connection(connection).frames;
+        const QList<QByteArray> frames = connection < 0 ? m_unit->allFrames() : m_unit->connection(connection).frames;
         for (const QByteArray &f : frames)
             if (f.startsWith(kind))
                 found << f;
@@ -43,8 +42,8 @@ class TestKitLink : public QObject
     static QByteArray defaultRecord(int slot)
     {
         static const char *const focal[] = {"018", "028", "035", "050", "085", "100", "135", "150"};
-        return "L" + QByteArray::number(slot) + "1" + "EMPTY           " + "10" + focal[slot - 1] + "021"
-            + "00000" + "039" + "63000" + "4";
+        return "L" + QByteArray::number(slot) + "1" + "EMPTY           " + "10" + focal[slot - 1] + "021" + "00000"
+            + "039" + "63000" + "4";
     }
 
     // A kit window whose unit has answered the version request.
@@ -192,7 +191,7 @@ private slots:
         kit->MessageCenter("before");
         QVERIFY(kit->SendAllLenses_Action());
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("before"));
-        QCOMPARE(AppGlobal::LensRecords, QList<QByteArray>{"queued"});
+        QCOMPARE(AppGlobal::LensRecords, QList<QByteArray> {"queued"});
         QCOMPARE(AppGlobal::LensID, 5);
         QVERIFY(kit->READINGLENSES);
         QVERIFY(!kit->timerSendLenses()->isActive());
@@ -226,7 +225,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(kit->lblMessageCenter()->text(), QStringLiteral("Reading lenses complete!"), 8000);
         QVERIFY(!kit->READINGLENSES);
         const QList<QByteArray> requests = framesOfKind('L');
-        QCOMPARE(requests, (QList<QByteArray>{"L10", "L20", "L30", "L40", "L50", "L60", "L70", "L80"}));
+        QCOMPARE(requests, (QList<QByteArray> {"L10", "L20", "L30", "L40", "L50", "L60", "L70", "L80"}));
         static const char *const focal[] = {"018", "028", "035", "050", "085", "100", "135", "150"};
         for (int slot = 1; slot <= 8; ++slot) {
             QCOMPARE(kit->txtLensName(slot)->text(), QStringLiteral("EMPTY           "));
@@ -248,7 +247,8 @@ private slots:
         QTest::addColumn<QByteArray>("nextRequest");
         QTest::addColumn<int>("writtenSlot");
         QTest::newRow("nine asks for ten") << "L91NINE" << QByteArray("L100") << 0;
-        QTest::newRow("five after three") << QString::fromLatin1(UnitBehaviour::defaultKitRecord(5)) << QByteArray("L60") << 5;
+        QTest::newRow("five after three")
+            << QString::fromLatin1(UnitBehaviour::defaultKitRecord(5)) << QByteArray("L60") << 5;
         QTest::newRow("letter starts over") << "LX1" << QByteArray("L10") << 0;
         QTest::newRow("short record") << "L3" << QByteArray("L40") << 3;
     }
@@ -261,6 +261,7 @@ private slots:
         QVERIFY(kit);
         for (int slot = 1; slot <= 8; ++slot)
             kit->txtLensName(slot)->setText("kept");
+        m_behaviour->setSilentKinds("L"); // leave the next request unanswered
         kit->READINGLENSES = true;
         kit->ProcessInboundLens(record);
         QTRY_VERIFY(!framesOfKind('L').isEmpty());
@@ -281,6 +282,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(AppGlobal::CONNECTED, 5000);
         QCOMPARE(m_unit->connectionCount(), 2);
         QVERIFY(kit->gbLenses()->isEnabled());
+        // Let the new handshake finish: a version reply read together with an
+        // acknowledgement would hide the acknowledgement.
+        QTRY_VERIFY_WITH_TIMEOUT(!kit->timerGetVersion()->isActive(), 5000);
 
         m_behaviour->dropOnPayload(QByteArray());
         kit->SendAllLenses_Action();
