@@ -1,5 +1,7 @@
 #include "UnitProtocol.h"
 
+#include "kit/LensKit.h"
+
 #include <QChar>
 #include <QList>
 
@@ -133,7 +135,7 @@ QString LensRecordPayload(const LensRecordFields &fields)
     payload += PAD(fields.minAD, 5, zero, true);
     payload += PAD(fields.minFocus, 3, zero, true);
     payload += PAD(fields.maxAD, 5, zero, true);
-    payload += QString::number(fields.smoothingRow);
+    payload += Kit::Smoothing::recordText(fields.smoothingRow);
     return payload;
 }
 
@@ -207,13 +209,13 @@ ReadBackLens DecodeLensRecord(const QString &payload)
     lens.minFocus = payload.mid(32, 3);
     lens.minAD = payload.mid(27, 5);
     lens.maxAD = payload.mid(35, 5);
-    lens.smoothingRow = qMax(0, singleDigit(payload.mid(40, 1)));
+    lens.smoothingRow = Kit::Smoothing::rowFromRecordText(payload.mid(40, 1));
     return lens;
 }
 
 QString NextLensNumber(const QString &lensNumber)
 {
-    return QString::number(qMax(0, singleDigit(lensNumber)) + 1);
+    return QString::number(Kit::truncateToInt(Kit::numberFromText(lensNumber.left(1))) + 1);
 }
 
 bool IsLensToRead(const QString &lensNumber)
