@@ -26,8 +26,8 @@ fi
 exec unshare --net "$@" -- sh -c '
   set -e
   ip link set lo up
-  ip addr add 192.168.4.1/32 dev lo
-  "$0/fakeunit" 192.168.4.1 9999 &
+  ip addr add 192.168.4.1/32 dev lo  # on loopback, inside the private namespace
+  "$0/fakeunit" 192.168.4.1 9999 &   # listens inside the private namespace only
   unit=$!
   trap "kill $unit 2>/dev/null" EXIT
   "$0/Lumvane"

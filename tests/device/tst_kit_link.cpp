@@ -58,13 +58,10 @@ class TestKitLink : public QObject
 private slots:
     void init()
     {
-        m_unit = std::make_unique<FakeUnit>();
-        QVERIFY(m_unit->listen());
+        m_unit = TestSupport::startFakeUnit();
+        QVERIFY(m_unit);
         m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
-        TestSupport::pointAt(*m_unit);
-        AppGlobal::CONNECTED = false;
-        AppGlobal::LensID = 0;
-        AppGlobal::LensRecords.clear();
+        TestSupport::resetGlobals();
     }
 
     void cleanup()

@@ -26,7 +26,7 @@ fi
 
 # From here on: inside the private namespace.
 ip link set lo up
-ip addr add 192.168.4.1/32 dev lo
+ip addr add 192.168.4.1/32 dev lo # on loopback, inside the private namespace
 if ip -o link | grep -qv ': lo:'; then echo "a non-loopback interface is visible" >&2; exit 1; fi
 
 pids=()

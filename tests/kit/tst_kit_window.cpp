@@ -162,8 +162,7 @@ class TestKitWindow : public QObject
     frmCSU *openActive()
     {
         frmCSU *kit = Lumvane::frmCSU();
-        kit->activateWindow();
-        return QTest::qWaitForWindowActive(kit) ? kit : nullptr;
+        return TestSupport::activate(kit) ? kit : nullptr;
     }
 
     static void expectDefaultKit(frmCSU *kit)
@@ -202,13 +201,9 @@ class TestKitWindow : public QObject
 private slots:
     void init()
     {
-        m_unit = std::make_unique<FakeUnit>();
-        QVERIFY(m_unit->listen());
-        m_unit->setMode(FakeUnit::Mode::Silent);
-        TestSupport::pointAt(*m_unit);
-        AppGlobal::CONNECTED = false;
-        AppGlobal::LensID = 0;
-        AppGlobal::LensRecords.clear();
+        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        QVERIFY(m_unit);
+        TestSupport::resetGlobals();
     }
 
     void cleanup()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "FakeUnit.h"
+#include "app/AppGlobal.h"
 #include "app/Blocking.h"
 #include "app/ImplicitInstance.h"
 #include "app/Resources.h"
@@ -25,6 +26,30 @@ namespace TestSupport {
 void pointAt(const FakeUnit &unit)
 {
     UnitEndpoint::pointTestsAt({unit.address().toString(), unit.port()});
+}
+
+std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode)
+{
+    auto unit = std::make_unique<FakeUnit>();
+    if (!unit->listen())
+        return nullptr;
+    unit->setMode(mode);
+    pointAt(*unit);
+    return unit;
+}
+
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+void resetGlobals()
+{
+    AppGlobal::CONNECTED = false;
+    AppGlobal::LensID = 0;
+    AppGlobal::LensRecords.clear();
+    AppGlobal::DIAGENABLED = false;
 }
 
 bool nonLoopbackInterfaceVisible()

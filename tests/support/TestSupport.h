@@ -4,15 +4,26 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include "FakeUnit.h"
 
-class FakeUnit;
+#include <memory>
+
 class QWidget;
 
 namespace TestSupport {
 
 // Points every socket built from now on at the fake unit.
 void pointAt(const FakeUnit &unit);
+
+// A fake unit listening on loopback that every socket built from now on
+// talks to; null when it cannot listen.
+std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode = FakeUnit::Mode::Answer);
+
+// Brings the window to the front and waits until it is the active one.
+bool activate(QWidget *window);
+
+// The shared globals as at program start.
+void resetGlobals();
 
 // True when some interface other than loopback is up.
 bool nonLoopbackInterfaceVisible();

@@ -23,10 +23,7 @@ class TestHomeWindow : public QObject
     frmMain *openHome()
     {
         frmMain *home = Lumvane::frmMain();
-        home->activateWindow();
-        if (!QTest::qWaitForWindowActive(home))
-            return nullptr;
-        return home;
+        return TestSupport::activate(home) ? home : nullptr;
     }
 
     static bool buttonsShown(frmMain *home)
@@ -37,11 +34,9 @@ class TestHomeWindow : public QObject
 private slots:
     void init()
     {
-        m_unit = std::make_unique<FakeUnit>();
-        QVERIFY(m_unit->listen());
-        m_unit->setMode(FakeUnit::Mode::Silent);
-        TestSupport::pointAt(*m_unit);
-        AppGlobal::CONNECTED = false;
+        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        QVERIFY(m_unit);
+        TestSupport::resetGlobals();
     }
 
     void cleanup()

@@ -16,9 +16,8 @@ class TestUnitSocket : public QObject
 private slots:
     void init()
     {
-        m_unit = std::make_unique<FakeUnit>();
-        QVERIFY(m_unit->listen());
-        TestSupport::pointAt(*m_unit);
+        m_unit = TestSupport::startFakeUnit();
+        QVERIFY(m_unit);
     }
 
     void cleanup() { m_unit.reset(); }
