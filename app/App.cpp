@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "App.h"
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QtGlobal>
 
-class QWidget;
-
 // What the windows share. Plain values: one GUI thread, no locking, no change
 // notification.
 namespace AppGlobal {
@@ -23,7 +21,14 @@ inline QList<QByteArray> LensRecords;
 // True while the range monitor's last read held range data.
 inline bool DIAGENABLED = false;
 
-// Centres a window on the main screen's available area (see centredTopLeft).
-void SetScreen(QWidget *w);
+// Every global back to its value at program start (tests start each case
+// from there).
+inline void ResetAll()
+{
+    CONNECTED = false;
+    LensID = 0;
+    LensRecords.clear();
+    DIAGENABLED = false;
+}
 
 } // namespace AppGlobal

@@ -1,4 +1,4 @@
-#include "app/Blocking.h"
+#include "Blocking.h"
 
 #include <QDialog>
 #include <QFileDialog>

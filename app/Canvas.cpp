@@ -1,4 +1,4 @@
-#include "app/Canvas.h"
+#include "Canvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

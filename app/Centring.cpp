@@ -1,4 +1,4 @@
-#include "app/Centring.h"
+#include "Centring.h"
 
 namespace {
 int centredOffset(int available, int size)

@@ -1,6 +1,6 @@
-#include "app/DeclaredControls.h"
+#include "DeclaredControls.h"
 
-#include "app/Canvas.h"
+#include "Canvas.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/DocumentType.h"
+#include "DocumentType.h"
 
 #include <QStringList>
 

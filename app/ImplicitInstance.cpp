@@ -1,4 +1,4 @@
-#include "app/ImplicitInstance.h"
+#include "ImplicitInstance.h"
 
 #include <QLayout>
 #include <QMainWindow>

@@ -1,5 +1,6 @@
-#include "app/AppGlobal.h"
-#include "app/Centring.h"
+#include "SetScreen.h"
+
+#include "Centring.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "app/App.h"
-#include "app/DocumentType.h"
-#include "app/MainMenuBar.h"
-#include "app/frmMain.h"
+#include "App.h"
+#include "DocumentType.h"
+#include "MainMenuBar.h"
+#include "frmMain.h"
 
 #include <QTimer>
 

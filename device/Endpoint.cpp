@@ -1,4 +1,4 @@
-#include "device/Endpoint.h"
+#include "Endpoint.h"
 
 namespace {
 Endpoint &currentEndpoint()

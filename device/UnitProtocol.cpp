@@ -1,6 +1,6 @@
 #include "UnitProtocol.h"
 
-#include "kit/LensKit.h"
+#include "LensKit.h"
 
 #include <QChar>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "device/UnitSocket.h"
+#include "UnitSocket.h"
 
-#include "device/Endpoint.h"
+#include "Endpoint.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "screens/help/HelpWindow.h"
+#include "HelpWindow.h"
 
-#include "app/ImplicitInstance.h"
+#include "ImplicitInstance.h"
 
 HelpWindow::HelpWindow(const QString &title, QSize size, bool resizable)
 {

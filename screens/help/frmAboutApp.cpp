@@ -1,6 +1,6 @@
-#include "screens/help/frmAboutApp.h"
+#include "frmAboutApp.h"
 
-#include "app/ImplicitInstance.h"
+#include "ImplicitInstance.h"
 
 frmAboutApp::frmAboutApp()
     : HelpWindow(QStringLiteral("About This App"), QSize(600, 425), false)

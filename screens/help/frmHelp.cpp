@@ -1,6 +1,6 @@
-#include "screens/help/frmHelp.h"
+#include "frmHelp.h"
 
-#include "app/ImplicitInstance.h"
+#include "ImplicitInstance.h"
 
 frmHelp::frmHelp()
     : HelpWindow(QStringLiteral("Help"), QSize(600, 200), false)

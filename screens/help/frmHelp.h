@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/help/HelpWindow.h"
+#include "HelpWindow.h"
 
 class frmHelp : public HelpWindow
 {

@@ -1,6 +1,6 @@
-#include "screens/help/frmLensMotorSetupHelp.h"
+#include "frmLensMotorSetupHelp.h"
 
-#include "app/ImplicitInstance.h"
+#include "ImplicitInstance.h"
 
 frmLensMotorSetupHelp::frmLensMotorSetupHelp()
     : HelpWindow(QStringLiteral("Lens Motor Setup"), QSize(600, 328), true)

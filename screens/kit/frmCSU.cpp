@@ -1,15 +1,16 @@
-#include "screens/kit/frmCSU.h"
+#include "frmCSU.h"
 
-#include "app/AppGlobal.h"
-#include "app/Blocking.h"
-#include "app/DeclaredControls.h"
-#include "app/ImplicitInstance.h"
-#include "app/MainMenuBar.h"
-#include "device/UnitSocket.h"
-#include "kit/LensKit.h"
-#include "screens/help/frmAboutApp.h"
-#include "screens/help/frmHelp.h"
-#include "screens/help/frmLensMotorSetupHelp.h"
+#include "AppGlobal.h"
+#include "Blocking.h"
+#include "DeclaredControls.h"
+#include "ImplicitInstance.h"
+#include "LensKit.h"
+#include "MainMenuBar.h"
+#include "SetScreen.h"
+#include "UnitSocket.h"
+#include "frmAboutApp.h"
+#include "frmHelp.h"
+#include "frmLensMotorSetupHelp.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,8 @@
-#include "screens/monitor/frmMonitor.h"
+#include "frmMonitor.h"
 
-#include "app/AppGlobal.h"
-#include "app/ImplicitInstance.h"
+#include "AppGlobal.h"
+#include "ImplicitInstance.h"
+#include "SetScreen.h"
 
 #include <QCloseEvent>
 

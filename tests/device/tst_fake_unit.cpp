@@ -1,6 +1,6 @@
 #include "FakeUnit.h"
 #include "UnitBehaviour.h"
-#include "device/UnitProtocol.h"
+#include "UnitProtocol.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

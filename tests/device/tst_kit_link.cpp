@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
+#include "AppGlobal.h"
 #include "FakeUnit.h"
+#include "MainMenuBar.h"
 #include "UnitBehaviour.h"
-#include "app/AppGlobal.h"
-#include "app/MainMenuBar.h"
-#include "device/UnitProtocol.h"
-#include "device/UnitSocket.h"
-#include "screens/kit/frmCSU.h"
+#include "UnitProtocol.h"
+#include "UnitSocket.h"
+#include "frmCSU.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -61,7 +61,7 @@ private slots:
         m_unit = TestSupport::startFakeUnit();
         QVERIFY(m_unit);
         m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
-        TestSupport::resetGlobals();
+        AppGlobal::ResetAll();
     }
 
     void cleanup()

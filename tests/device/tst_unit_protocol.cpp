@@ -1,4 +1,4 @@
-#include "device/UnitProtocol.h"
+#include "UnitProtocol.h"
 
 #include <QRandomGenerator>
 #include <QTest>

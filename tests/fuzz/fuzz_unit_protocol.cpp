@@ -1,7 +1,7 @@
 // libFuzzer target: the first frame of an arbitrary read, the reply and
 // record fields taken out of it, and a lens record built from an arbitrary
 // name. Aborts when a result breaks what the windows rely on.
-#include "device/UnitProtocol.h"
+#include "UnitProtocol.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "kit/LensKit.h"
+#include "LensKit.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "FakeUnit.h"
-#include "screens/kit/frmCSU.h"
+#include "frmCSU.h"
 
 #include <QApplication>
 #include <QDir>

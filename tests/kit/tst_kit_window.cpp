@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
+#include "AppGlobal.h"
+#include "Blocking.h"
+#include "Centring.h"
 #include "FakeUnit.h"
-#include "app/AppGlobal.h"
-#include "app/Blocking.h"
-#include "app/Centring.h"
-#include "app/ImplicitInstance.h"
-#include "app/MainMenuBar.h"
-#include "device/UnitSocket.h"
-#include "screens/kit/frmCSU.h"
+#include "ImplicitInstance.h"
+#include "MainMenuBar.h"
+#include "UnitSocket.h"
+#include "frmCSU.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -203,7 +203,7 @@ private slots:
     {
         m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
         QVERIFY(m_unit);
-        TestSupport::resetGlobals();
+        AppGlobal::ResetAll();
     }
 
     void cleanup()

@@ -1,11 +1,10 @@
 #include "TestSupport.h"
 
+#include "Blocking.h"
+#include "Endpoint.h"
 #include "FakeUnit.h"
-#include "app/AppGlobal.h"
-#include "app/Blocking.h"
-#include "app/ImplicitInstance.h"
-#include "app/Resources.h"
-#include "device/Endpoint.h"
+#include "ImplicitInstance.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,14 +41,6 @@ bool activate(QWidget *window)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
-}
-
-void resetGlobals()
-{
-    AppGlobal::CONNECTED = false;
-    AppGlobal::LensID = 0;
-    AppGlobal::LensRecords.clear();
-    AppGlobal::DIAGENABLED = false;
 }
 
 bool nonLoopbackInterfaceVisible()

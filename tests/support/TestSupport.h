@@ -22,9 +22,6 @@ std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode = FakeUnit::Mode::An
 // Brings the window to the front and waits until it is the active one.
 bool activate(QWidget *window);
 
-// The shared globals as at program start.
-void resetGlobals();
-
 // True when some interface other than loopback is up.
 bool nonLoopbackInterfaceVisible();
 

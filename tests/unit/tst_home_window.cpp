@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
+#include "AppGlobal.h"
+#include "Canvas.h"
 #include "FakeUnit.h"
-#include "app/AppGlobal.h"
-#include "app/Canvas.h"
-#include "app/MainMenuBar.h"
-#include "app/frmMain.h"
-#include "device/UnitSocket.h"
-#include "screens/kit/frmCSU.h"
+#include "MainMenuBar.h"
+#include "UnitSocket.h"
+#include "frmCSU.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +36,7 @@ private slots:
     {
         m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
         QVERIFY(m_unit);
-        TestSupport::resetGlobals();
+        AppGlobal::ResetAll();
     }
 
     void cleanup()

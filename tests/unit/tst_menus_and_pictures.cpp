@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
+#include "Canvas.h"
 #include "FakeUnit.h"
-#include "app/Canvas.h"
-#include "app/MainMenuBar.h"
-#include "app/Resources.h"
-#include "app/frmMain.h"
-#include "screens/kit/frmCSU.h"
-#include "screens/monitor/frmMonitor.h"
+#include "MainMenuBar.h"
+#include "Resources.h"
+#include "frmCSU.h"
+#include "frmMain.h"
+#include "frmMonitor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "app/AppGlobal.h"
-#include "app/Centring.h"
-#include "app/DocumentType.h"
-#include "device/Endpoint.h"
+#include "AppGlobal.h"
+#include "Centring.h"
+#include "DocumentType.h"
+#include "Endpoint.h"
 
 #include <QTest>
 

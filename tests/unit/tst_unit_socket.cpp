@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "FakeUnit.h"
-#include "device/UnitSocket.h"
+#include "UnitSocket.h"
 
 #include <QSignalSpy>
 #include <QTest>

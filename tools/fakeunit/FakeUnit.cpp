@@ -1,6 +1,6 @@
 #include "FakeUnit.h"
 
-#include "device/UnitProtocol.h"
+#include "UnitProtocol.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

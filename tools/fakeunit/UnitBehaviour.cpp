@@ -1,7 +1,7 @@
 #include "UnitBehaviour.h"
 
 #include "FakeUnit.h"
-#include "device/UnitProtocol.h"
+#include "UnitProtocol.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 // The lens kit window's calibration: the row labels' AD readout, the INIT
 // buttons and the AD focus polling timers.
-#include "screens/kit/frmCSU.h"
+#include "frmCSU.h"
 
 bool frmCSU::Label_MouseDown(int, int, int)
 {

@@ -1,6 +1,6 @@
 // The default kit in the lens kit window.
-#include "kit/LensKit.h"
-#include "screens/kit/frmCSU.h"
+#include "LensKit.h"
+#include "frmCSU.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The lens kit window's link to the unit: connecting, the version handshake,
 // the receive dispatch, sending the kit and reading the stored lenses back.
-#include "screens/kit/frmCSU.h"
+#include "frmCSU.h"
 
-#include "app/AppGlobal.h"
-#include "device/UnitProtocol.h"
-#include "device/UnitSocket.h"
+#include "AppGlobal.h"
+#include "UnitProtocol.h"
+#include "UnitSocket.h"
 
 #include <QComboBox>
 #include <QGroupBox>

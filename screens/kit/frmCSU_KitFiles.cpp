@@ -1,5 +1,5 @@
 // Saving and loading kit files from the lens kit window.
-#include "screens/kit/frmCSU.h"
+#include "frmCSU.h"
 
 void frmCSU::btnSaveToLocal_Action()
 {
