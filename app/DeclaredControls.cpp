@@ -63,7 +63,7 @@ QWidget *create(QWidget *content, const Control &row)
 {
     QWidget *parent = content;
     if (row.parent)
-        parent = find<QWidget>(content, row.parent);
+        parent = require<QWidget>(content, row.parent);
 
     QWidget *control = makeControl(row.kind, parent, row);
     control->setObjectName(QString::fromLatin1(row.name));
@@ -93,6 +93,11 @@ void createAll(QWidget *content, std::span<const Control> rows)
     std::stable_sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+}
+
+void missingControl(const QObject *window, const char *kind, const QString &name)
+{
+    qFatal("%s has no %s named \"%s\"", window->metaObject()->className(), kind, qPrintable(name));
 }
 
 QTimer *create(QObject *owner, const Timer &row)

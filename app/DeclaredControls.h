@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 class QTimer;
@@ -59,16 +61,31 @@ void createAll(QWidget *content, std::span<const Control> rows);
 // A repeating timer owned by `owner`, running from the moment it is created.
 QTimer *create(QObject *owner, const Timer &row);
 
-// The control of that name and kind, looked up on every call.
-template <class T> T *find(const QObject *window, const QString &name)
+// The control of that name and kind under `window`. Windows find each of
+// their controls once, right after building them, and keep the pointers; a
+// name that finds nothing stops the program there, in every build type, with
+// a message naming the window and the control.
+[[noreturn]] void missingControl(const QObject *window, const char *kind, const QString &name);
+
+template <class T> T *require(const QObject *window, const QString &name)
 {
     T *control = window->findChild<T *>(name);
-    Q_ASSERT_X(control, "Declared::find", qPrintable(name));
+    if (!control)
+        missingControl(window, T::staticMetaObject.className(), name);
     return control;
 }
-template <class T> T *find(const QObject *window, const char *name)
+template <class T> T *require(const QObject *window, const char *name)
 {
-    return find<T>(window, QString::fromLatin1(name));
+    return require<T>(window, QString::fromLatin1(name));
+}
+
+// The controls of a numbered family, name1 to nameN, in number order.
+template <class T, std::size_t N> std::array<T *, N> requireFamily(const QObject *window, const char *family)
+{
+    std::array<T *, N> controls {};
+    for (std::size_t i = 0; i < N; ++i)
+        controls[i] = require<T>(window, QLatin1String(family) + QString::number(i + 1));
+    return controls;
 }
 
 } // namespace Declared

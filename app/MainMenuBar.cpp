@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 MainMenuBar *MainMenuBar::instance()
 {
     // Lives until the application ends.
@@ -44,12 +46,14 @@ QAction *MainMenuBar::addItem(const char *menuName, const char *name, const QStr
     action->setObjectName(itemName);
     target->addAction(action);
     m_items.insert(itemName, action);
-    connect(action, &QAction::triggered, this, [this, itemName] {
-        if (itemName == QLatin1String("FileQuit"))
-            QApplication::closeAllWindows();
-        else
-            choose(itemName);
-    });
+    return action;
+}
+
+QAction *MainMenuBar::addHandledItem(const char *menuName, const char *name, const QString &caption)
+{
+    QAction *action = addItem(menuName, name, caption);
+    const QString itemName = action->objectName();
+    connect(action, &QAction::triggered, this, [this, itemName] { choose(itemName); });
     return action;
 }
 
@@ -64,22 +68,23 @@ void MainMenuBar::Untitled0()
 #endif
     // The framework's own quit item: it quits whichever window is in front.
     quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 }
 
 void MainMenuBar::Untitled1()
 {
     addMenu("MenuDownload", QStringLiteral("&Utilities"));
-    addItem("MenuDownload", "MenuItemDownload", QStringLiteral("&Download Latest Lenses"));
-    addItem("MenuDownload", "ResetLenses", QStringLiteral("Reset Lenses"));
-    addItem("MenuDownload", "SendAllLenses", QStringLiteral("Send Lenses"));
+    addHandledItem("MenuDownload", "MenuItemDownload", QStringLiteral("&Download Latest Lenses"));
+    addHandledItem("MenuDownload", "ResetLenses", QStringLiteral("Reset Lenses"));
+    addHandledItem("MenuDownload", "SendAllLenses", QStringLiteral("Send Lenses"));
 }
 
 void MainMenuBar::Untitled2()
 {
     addMenu("menuHelp", QStringLiteral("&Help"));
-    addItem("menuHelp", "menuAboutApp", QStringLiteral("&About"));
-    addItem("menuHelp", "menuAppHelp", QStringLiteral("&App Help"));
-    addItem("menuHelp", "menuLensMotorSetup", QStringLiteral("Motor Setup"));
+    addHandledItem("menuHelp", "menuAboutApp", QStringLiteral("&About"));
+    addHandledItem("menuHelp", "menuAppHelp", QStringLiteral("&App Help"));
+    addHandledItem("menuHelp", "menuLensMotorSetup", QStringLiteral("Motor Setup"));
 }
 
 QMenu *MainMenuBar::menu(const QString &name) const
@@ -108,16 +113,20 @@ void MainMenuBar::showIn(QMainWindow *window)
 #endif
 }
 
-void MainMenuBar::AddMenuHandler(QWidget *window, const QString &itemName, Handler handler)
+void MainMenuBar::AddMenuHandlers(QWidget *window, std::initializer_list<MenuHandler> table)
 {
     m_registrations.removeIf([](const Registration &r) { return r.window.isNull(); });
-    for (Registration &r : m_registrations) {
-        if (r.window == window) {
-            r.handlers.insert(itemName, std::move(handler));
-            return;
-        }
+    auto it = std::find_if(
+        m_registrations.begin(), m_registrations.end(), [window](const Registration &r) { return r.window == window; });
+    if (it == m_registrations.end())
+        it = m_registrations.insert(m_registrations.end(), Registration {window, {}});
+    for (const MenuHandler &row : table) {
+        const QString itemName = QString::fromLatin1(row.item);
+        if (!m_items.contains(itemName))
+            qFatal("%s registers a handler for \"%s\", which is not an item of the menu bar",
+                window->metaObject()->className(), row.item);
+        it->handlers.insert(itemName, row.handler);
     }
-    m_registrations.append({window, {{itemName, std::move(handler)}}});
 }
 
 bool MainMenuBar::choose(const QString &itemName)

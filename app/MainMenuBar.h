@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QMainWindow;
@@ -24,6 +25,12 @@ class MainMenuBar : public QObject
 
 public:
     using Handler = std::function<bool()>;
+    // One row of a window's menu handler table: the item's name and what
+    // choosing it does.
+    struct MenuHandler {
+        const char *item;
+        Handler handler;
+    };
 
     // The shared instance, built at the first call.
     static MainMenuBar *instance();
@@ -35,7 +42,10 @@ public:
     // Makes the shared menus the menu bar of `window`.
     void showIn(QMainWindow *window);
 
-    void AddMenuHandler(QWidget *window, const QString &itemName, Handler handler);
+    // Registers the window's handlers, in table order. A name that is not one
+    // of the bar's items stops the program: a misspelt name would otherwise
+    // leave its item silently doing nothing.
+    void AddMenuHandlers(QWidget *window, std::initializer_list<MenuHandler> table);
 
     // What choosing the item does: runs the front window's handler for it.
     // Returns whether a handler took the item.
@@ -48,6 +58,8 @@ private:
     void Untitled2();
     QMenu *addMenu(const char *name, const QString &caption);
     QAction *addItem(const char *menuName, const char *name, const QString &caption);
+    // An item whose choice goes to the front window's handler.
+    QAction *addHandledItem(const char *menuName, const char *name, const QString &caption);
 
     QList<QMenu *> m_menus;
     QHash<QString, QAction *> m_items;

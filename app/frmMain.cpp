@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "AppGlobal.h"
-#include "Blocking.h"
 #include "Canvas.h"
 #include "DeclaredControls.h"
 #include "ImplicitInstance.h"
@@ -82,6 +81,10 @@ void frmMain::CreateControls()
     QWidget *content = centralWidget();
     Declared::createAll(content, Controls);
 
+    auto *downloader = new QNetworkAccessManager(this);
+    downloader->setObjectName(QStringLiteral("FileDownloader"));
+    FindControls();
+
     // Rectangle1 is tied to all four edges of the window.
     auto *fill = new QVBoxLayout(content);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -101,55 +104,68 @@ void frmMain::CreateControls()
     connect(btnLensKit(), &Canvas::MouseDown, this, &frmMain::btnLensKit_MouseDown);
     connect(btnMonitor(), &Canvas::MouseDown, this, &frmMain::btnMonitor_MouseDown);
     connect(btnLogo(), &Canvas::DoubleClick, this, &frmMain::btnLogo_DoubleClick);
+}
 
-    auto *downloader = new QNetworkAccessManager(this);
-    downloader->setObjectName(QStringLiteral("FileDownloader"));
+void frmMain::FindControls()
+{
+    using Declared::require;
+    ui.TCPSocket1 = require<UnitSocket>(this, "TCPSocket1");
+    ui.timerTCPConnect = require<QTimer>(this, "timerTCPConnect");
+    ui.Rectangle1 = require<QFrame>(this, "Rectangle1");
+    ui.imgHeader = require<Canvas>(this, "imgHeader");
+    ui.btnLensKit = require<Canvas>(this, "btnLensKit");
+    ui.btnMonitor = require<Canvas>(this, "btnMonitor");
+    ui.btnLogo = require<Canvas>(this, "btnLogo");
+    ui.lblMessageCenter = require<QLabel>(this, "lblMessageCenter");
+    ui.FileDownloader = require<QNetworkAccessManager>(this, "FileDownloader");
 }
 
 void frmMain::AddMenuHandlers()
 {
-    MainMenuBar *bar = MainMenuBar::instance();
-    bar->AddMenuHandler(this, QStringLiteral("MenuItemDownload"), [this] { return MenuItemDownload_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("menuAppHelp"), [this] { return menuAppHelp_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("menuLensMotorSetup"), [this] { return menuLensMotorSetup_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("menuAboutApp"), [this] { return menuAboutApp_Action(); });
+    MainMenuBar::instance()->AddMenuHandlers(this,
+        {
+            {"MenuItemDownload", [this] { return MenuItemDownload_Action(); }},
+            {"menuAppHelp", [this] { return menuAppHelp_Action(); }},
+            {"menuLensMotorSetup", [this] { return menuLensMotorSetup_Action(); }},
+            {"menuAboutApp", [this] { return menuAboutApp_Action(); }},
+        });
 }
 
 UnitSocket *frmMain::TCPSocket1() const
 {
-    return Declared::find<UnitSocket>(this, "TCPSocket1");
+    return ui.TCPSocket1;
 }
 QTimer *frmMain::timerTCPConnect() const
 {
-    return Declared::find<QTimer>(this, "timerTCPConnect");
+    return ui.timerTCPConnect;
 }
 QFrame *frmMain::Rectangle1() const
 {
-    return Declared::find<QFrame>(this, "Rectangle1");
+    return ui.Rectangle1;
 }
 Canvas *frmMain::imgHeader() const
 {
-    return Declared::find<Canvas>(this, "imgHeader");
+    return ui.imgHeader;
 }
 Canvas *frmMain::btnLensKit() const
 {
-    return Declared::find<Canvas>(this, "btnLensKit");
+    return ui.btnLensKit;
 }
 Canvas *frmMain::btnMonitor() const
 {
-    return Declared::find<Canvas>(this, "btnMonitor");
+    return ui.btnMonitor;
 }
 Canvas *frmMain::btnLogo() const
 {
-    return Declared::find<Canvas>(this, "btnLogo");
+    return ui.btnLogo;
 }
 QLabel *frmMain::lblMessageCenter() const
 {
-    return Declared::find<QLabel>(this, "lblMessageCenter");
+    return ui.lblMessageCenter;
 }
 QNetworkAccessManager *frmMain::FileDownloader() const
 {
-    return Declared::find<QNetworkAccessManager>(this, "FileDownloader");
+    return ui.FileDownloader;
 }
 
 void frmMain::MessageCenter(const QString &s)
@@ -246,23 +262,18 @@ bool frmMain::MenuItemDownload_Action()
 
 bool frmMain::menuAppHelp_Action()
 {
-    Blocking::showModal(Lumvane::frmHelp());
-    return true;
+    return HelpMenu::menuAppHelp_Action();
 }
 
 bool frmMain::menuLensMotorSetup_Action()
 {
-    QDialog *help = Lumvane::frmLensMotorSetupHelp();
-    help->setParent(this, help->windowFlags());
-    help->setWindowModality(Qt::WindowModal);
-    Blocking::showModal(help);
-    return true;
+    // Modal within this window.
+    return HelpMenu::menuLensMotorSetup_Action(this);
 }
 
 bool frmMain::menuAboutApp_Action()
 {
-    Blocking::showModal(Lumvane::frmAboutApp());
-    return true;
+    return HelpMenu::menuAboutApp_Action();
 }
 
 void frmMain::changeEvent(QEvent *event)

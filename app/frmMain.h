@@ -58,7 +58,21 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    void FindControls();
     void AddMenuHandlers();
+
+    // The controls, found once right after they are built.
+    struct Ui {
+        UnitSocket *TCPSocket1;
+        QTimer *timerTCPConnect;
+        QFrame *Rectangle1;
+        Canvas *imgHeader;
+        Canvas *btnLensKit;
+        Canvas *btnMonitor;
+        Canvas *btnLogo;
+        QLabel *lblMessageCenter;
+        QNetworkAccessManager *FileDownloader;
+    } ui {};
 };
 
 namespace Lumvane {

@@ -1,6 +1,10 @@
 #include "HelpWindow.h"
 
+#include "Blocking.h"
 #include "ImplicitInstance.h"
+#include "frmAboutApp.h"
+#include "frmHelp.h"
+#include "frmLensMotorSetupHelp.h"
 
 HelpWindow::HelpWindow(const QString &title, QSize size, bool resizable)
 {
@@ -22,3 +26,36 @@ void HelpWindow::done(int result)
     Lumvane::markClosed(this);
     QDialog::done(result);
 }
+
+void HelpWindow::ShowModal(QWidget *parent)
+{
+    if (parent) {
+        setParent(parent, windowFlags());
+        setWindowModality(Qt::WindowModal);
+    } else {
+        setWindowModality(Qt::ApplicationModal);
+    }
+    Blocking::showModal(this);
+}
+
+namespace HelpMenu {
+
+bool menuAboutApp_Action()
+{
+    Lumvane::frmAboutApp()->ShowModal(nullptr);
+    return true;
+}
+
+bool menuAppHelp_Action()
+{
+    Lumvane::frmHelp()->ShowModal(nullptr);
+    return true;
+}
+
+bool menuLensMotorSetup_Action(QWidget *motorSetupParent)
+{
+    Lumvane::frmLensMotorSetupHelp()->ShowModal(motorSetupParent);
+    return true;
+}
+
+} // namespace HelpMenu

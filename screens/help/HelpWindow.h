@@ -12,4 +12,17 @@ public:
     HelpWindow(const QString &title, QSize size, bool resizable);
 
     void done(int result) override;
+
+    // Shows the window modally and returns when it has been closed: within
+    // `parent` (which it then belongs to) when one is given, otherwise modal
+    // to the whole application.
+    void ShowModal(QWidget *parent);
 };
+
+// The Help menu's three items, as every window that serves them handles them.
+// The motor set-up help is shown within `motorSetupParent` when one is given.
+namespace HelpMenu {
+bool menuAboutApp_Action();
+bool menuAppHelp_Action();
+bool menuLensMotorSetup_Action(QWidget *motorSetupParent);
+} // namespace HelpMenu

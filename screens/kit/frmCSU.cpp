@@ -1,16 +1,13 @@
 #include "frmCSU.h"
 
 #include "AppGlobal.h"
-#include "Blocking.h"
 #include "DeclaredControls.h"
+#include "HelpWindow.h"
 #include "ImplicitInstance.h"
 #include "LensKit.h"
 #include "MainMenuBar.h"
 #include "SetScreen.h"
 #include "UnitSocket.h"
-#include "frmAboutApp.h"
-#include "frmHelp.h"
-#include "frmLensMotorSetupHelp.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -151,11 +148,6 @@ const TimerDecl Timers[] = {
 };
 // clang-format on
 
-QString slotName(const char *family, int slot)
-{
-    return QLatin1String(family) + QString::number(slot);
-}
-
 // Passes presses on a control to a handler with the press position; the
 // press itself goes on to the control.
 class MouseDownFilter : public QObject
@@ -234,6 +226,7 @@ void frmCSU::CreateControls()
     connect(socket, &UnitSocket::Connected, this, &frmCSU::TCPSocket1_Connected);
     connect(socket, &UnitSocket::Error, this, &frmCSU::TCPSocket1_Error);
     connect(socket, &UnitSocket::DataAvailable, this, &frmCSU::TCPSocket1_DataAvailable);
+    FindControls();
 
     for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
         Label(slot)->installEventFilter(
@@ -255,14 +248,50 @@ void frmCSU::CreateControls()
             child->installEventFilter(noTooltip);
 }
 
+void frmCSU::FindControls()
+{
+    using Declared::require;
+    using Declared::requireFamily;
+    ui.gbLenses = require<QGroupBox>(this, "gbLenses");
+    ui.Label = requireFamily<QLabel, 11>(this, "Label");
+    ui.txtLensName = requireFamily<QLineEdit, Kit::SlotCount>(this, "txtLensName");
+    ui.lblMinFocus = require<QLabel>(this, "lblMinFocus");
+    ui.txtFocalLength = requireFamily<QLineEdit, Kit::SlotCount>(this, "txtFocalLength");
+    ui.txtFStop = requireFamily<QLineEdit, Kit::SlotCount>(this, "txtFStop");
+    ui.txtMinFocus = requireFamily<QLineEdit, Kit::SlotCount>(this, "txtMinFocus");
+    ui.txtSmoothing = requireFamily<QComboBox, Kit::SlotCount>(this, "txtSmoothing");
+    ui.lblSmoothing = require<QLabel>(this, "lblSmoothing");
+    ui.btnInit = requireFamily<QPushButton, Kit::SlotCount>(this, "btnInit");
+    ui.btnRead1 = require<QPushButton>(this, "btnRead1");
+    ui.btnSaveToLocal = require<QPushButton>(this, "btnSaveToLocal");
+    ui.btnLoadKit = require<QPushButton>(this, "btnLoadKit");
+    ui.lblKitName = require<QLabel>(this, "lblKitName");
+    ui.timerGetDB = require<QTimer>(this, "timerGetDB");
+    ui.lblMaxADFocus = requireFamily<QLabel, Kit::SlotCount>(this, "lblMaxADFocus");
+    ui.TCPSocket1 = require<UnitSocket>(this, "TCPSocket1");
+    ui.timerTCPConnect = require<QTimer>(this, "timerTCPConnect");
+    ui.timerGetVersion = require<QTimer>(this, "timerGetVersion");
+    ui.timerSendLenses = require<QTimer>(this, "timerSendLenses");
+    ui.timerToggleDiag = require<QTimer>(this, "timerToggleDiag");
+    ui.timerGetMinADFocus = require<QTimer>(this, "timerGetMinADFocus");
+    ui.timerGetMaxADFocus = require<QTimer>(this, "timerGetMaxADFocus");
+    ui.lblMessageCenter = require<QLabel>(this, "lblMessageCenter");
+    ui.txtMotorDirection = requireFamily<QLabel, Kit::SlotCount>(this, "txtMotorDirection");
+    ui.timerInitLens = require<QTimer>(this, "timerInitLens");
+    ui.lblMinADFocus = requireFamily<QLabel, Kit::SlotCount>(this, "lblMinADFocus");
+    ui.btnClose = require<QPushButton>(this, "btnClose");
+}
+
 void frmCSU::AddMenuHandlers()
 {
-    MainMenuBar *bar = MainMenuBar::instance();
-    bar->AddMenuHandler(this, QStringLiteral("menuAboutApp"), [this] { return menuAboutApp_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("menuLensMotorSetup"), [this] { return menuLensMotorSetup_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("menuAppHelp"), [this] { return menuAppHelp_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("ResetLenses"), [this] { return ResetLenses_Action(); });
-    bar->AddMenuHandler(this, QStringLiteral("SendAllLenses"), [this] { return SendAllLenses_Action(); });
+    MainMenuBar::instance()->AddMenuHandlers(this,
+        {
+            {"menuAboutApp", [this] { return menuAboutApp_Action(); }},
+            {"menuLensMotorSetup", [this] { return menuLensMotorSetup_Action(); }},
+            {"menuAppHelp", [this] { return menuAppHelp_Action(); }},
+            {"ResetLenses", [this] { return ResetLenses_Action(); }},
+            {"SendAllLenses", [this] { return SendAllLenses_Action(); }},
+        });
 }
 
 // The controls' own opening, before the window's.
@@ -312,8 +341,9 @@ void frmCSU::closeEvent(QCloseEvent *event)
     }
     // The window is deleted on the next pass of the event loop; nothing of it
     // may run, or connect again, in between.
-    for (const TimerDecl &t : Timers)
-        Declared::find<QTimer>(this, t.timer.name)->stop();
+    for (QTimer *timer : {timerGetDB(), timerTCPConnect(), timerGetVersion(), timerSendLenses(), timerToggleDiag(),
+             timerGetMinADFocus(), timerGetMaxADFocus(), timerInitLens()})
+        timer->stop();
     Lumvane::markClosed(this);
     event->accept();
 }
@@ -331,140 +361,24 @@ void frmCSU::MessageCenter(const QString &text)
 
 bool frmCSU::menuAboutApp_Action()
 {
-    Blocking::showModal(Lumvane::frmAboutApp());
-    return true;
+    return HelpMenu::menuAboutApp_Action();
 }
 
 bool frmCSU::menuLensMotorSetup_Action()
 {
     // Plainly modal, not within this window.
-    Blocking::showModal(Lumvane::frmLensMotorSetupHelp());
-    return true;
+    return HelpMenu::menuLensMotorSetup_Action(nullptr);
 }
 
 bool frmCSU::menuAppHelp_Action()
 {
-    Blocking::showModal(Lumvane::frmHelp());
-    return true;
+    return HelpMenu::menuAppHelp_Action();
 }
 
 bool frmCSU::SendAllLenses_Action()
 {
     PrepLenses();
     return true;
-}
-
-QGroupBox *frmCSU::gbLenses() const
-{
-    return Declared::find<QGroupBox>(this, "gbLenses");
-}
-QLabel *frmCSU::Label(int n) const
-{
-    return Declared::find<QLabel>(this, slotName("Label", n));
-}
-QLineEdit *frmCSU::txtLensName(int slot) const
-{
-    return Declared::find<QLineEdit>(this, slotName("txtLensName", slot));
-}
-QLabel *frmCSU::lblMinFocus() const
-{
-    return Declared::find<QLabel>(this, "lblMinFocus");
-}
-QLineEdit *frmCSU::txtFocalLength(int slot) const
-{
-    return Declared::find<QLineEdit>(this, slotName("txtFocalLength", slot));
-}
-QLineEdit *frmCSU::txtFStop(int slot) const
-{
-    return Declared::find<QLineEdit>(this, slotName("txtFStop", slot));
-}
-QLineEdit *frmCSU::txtMinFocus(int slot) const
-{
-    return Declared::find<QLineEdit>(this, slotName("txtMinFocus", slot));
-}
-QComboBox *frmCSU::txtSmoothing(int slot) const
-{
-    return Declared::find<QComboBox>(this, slotName("txtSmoothing", slot));
-}
-QLabel *frmCSU::lblSmoothing() const
-{
-    return Declared::find<QLabel>(this, "lblSmoothing");
-}
-QPushButton *frmCSU::btnInit(int slot) const
-{
-    return Declared::find<QPushButton>(this, slotName("btnInit", slot));
-}
-QPushButton *frmCSU::btnRead1() const
-{
-    return Declared::find<QPushButton>(this, "btnRead1");
-}
-QPushButton *frmCSU::btnSaveToLocal() const
-{
-    return Declared::find<QPushButton>(this, "btnSaveToLocal");
-}
-QPushButton *frmCSU::btnLoadKit() const
-{
-    return Declared::find<QPushButton>(this, "btnLoadKit");
-}
-QLabel *frmCSU::lblKitName() const
-{
-    return Declared::find<QLabel>(this, "lblKitName");
-}
-QTimer *frmCSU::timerGetDB() const
-{
-    return Declared::find<QTimer>(this, "timerGetDB");
-}
-QLabel *frmCSU::lblMaxADFocus(int slot) const
-{
-    return Declared::find<QLabel>(this, slotName("lblMaxADFocus", slot));
-}
-UnitSocket *frmCSU::TCPSocket1() const
-{
-    return Declared::find<UnitSocket>(this, "TCPSocket1");
-}
-QTimer *frmCSU::timerTCPConnect() const
-{
-    return Declared::find<QTimer>(this, "timerTCPConnect");
-}
-QTimer *frmCSU::timerGetVersion() const
-{
-    return Declared::find<QTimer>(this, "timerGetVersion");
-}
-QTimer *frmCSU::timerSendLenses() const
-{
-    return Declared::find<QTimer>(this, "timerSendLenses");
-}
-QTimer *frmCSU::timerToggleDiag() const
-{
-    return Declared::find<QTimer>(this, "timerToggleDiag");
-}
-QTimer *frmCSU::timerGetMinADFocus() const
-{
-    return Declared::find<QTimer>(this, "timerGetMinADFocus");
-}
-QTimer *frmCSU::timerGetMaxADFocus() const
-{
-    return Declared::find<QTimer>(this, "timerGetMaxADFocus");
-}
-QLabel *frmCSU::lblMessageCenter() const
-{
-    return Declared::find<QLabel>(this, "lblMessageCenter");
-}
-QLabel *frmCSU::txtMotorDirection(int slot) const
-{
-    return Declared::find<QLabel>(this, slotName("txtMotorDirection", slot));
-}
-QTimer *frmCSU::timerInitLens() const
-{
-    return Declared::find<QTimer>(this, "timerInitLens");
-}
-QLabel *frmCSU::lblMinADFocus(int slot) const
-{
-    return Declared::find<QLabel>(this, slotName("lblMinADFocus", slot));
-}
-QPushButton *frmCSU::btnClose() const
-{
-    return Declared::find<QPushButton>(this, "btnClose");
 }
 
 namespace Lumvane {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "LensKit.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class QComboBox;
 class QGroupBox;
@@ -15,9 +19,10 @@ class UnitSocket;
 // The lens kit window: the eight lens slots, their calibration and the kit's
 // traffic with the unit. The kit lives only in the window's controls.
 //
-// Its code is spread by subsystem: the window itself here, the default kit in
-// kit/frmCSU_Kit.cpp, kit files in frmCSU_KitFileHandlers.cpp and the device
-// link and calibration in device/.
+// Its methods are spread over files by concern: the window itself in
+// frmCSU.cpp, the default kit in frmCSU_Kit.cpp, kit files in
+// frmCSU_KitFiles.cpp, the link to the unit in frmCSU_Link.cpp and
+// calibration in frmCSU_Calibration.cpp.
 class frmCSU : public QMainWindow
 {
     Q_OBJECT
@@ -37,36 +42,36 @@ public:
     // The lines of the last kit file read.
     QStringList LocalKit;
 
-    // The window's controls, looked up by name on every call. The eight-slot
-    // families take the slot number 1 to 8 (Label takes 1 to 11).
-    QGroupBox *gbLenses() const;
-    QLabel *Label(int n) const;
-    QLineEdit *txtLensName(int slot) const;
-    QLabel *lblMinFocus() const;
-    QLineEdit *txtFocalLength(int slot) const;
-    QLineEdit *txtFStop(int slot) const;
-    QLineEdit *txtMinFocus(int slot) const;
-    QComboBox *txtSmoothing(int slot) const;
-    QLabel *lblSmoothing() const;
-    QPushButton *btnInit(int slot) const;
-    QPushButton *btnRead1() const;
-    QPushButton *btnSaveToLocal() const;
-    QPushButton *btnLoadKit() const;
-    QLabel *lblKitName() const;
-    QTimer *timerGetDB() const;
-    QLabel *lblMaxADFocus(int slot) const;
-    UnitSocket *TCPSocket1() const;
-    QTimer *timerTCPConnect() const;
-    QTimer *timerGetVersion() const;
-    QTimer *timerSendLenses() const;
-    QTimer *timerToggleDiag() const;
-    QTimer *timerGetMinADFocus() const;
-    QTimer *timerGetMaxADFocus() const;
-    QLabel *lblMessageCenter() const;
-    QLabel *txtMotorDirection(int slot) const;
-    QTimer *timerInitLens() const;
-    QLabel *lblMinADFocus(int slot) const;
-    QPushButton *btnClose() const;
+    // The window's controls, found once when the window is built. The
+    // eight-slot families take the slot number 1 to 8 (Label takes 1 to 11).
+    QGroupBox *gbLenses() const { return ui.gbLenses; }
+    QLabel *Label(int n) const { return ui.Label.at(n - 1); }
+    QLineEdit *txtLensName(int slot) const { return ui.txtLensName.at(slot - 1); }
+    QLabel *lblMinFocus() const { return ui.lblMinFocus; }
+    QLineEdit *txtFocalLength(int slot) const { return ui.txtFocalLength.at(slot - 1); }
+    QLineEdit *txtFStop(int slot) const { return ui.txtFStop.at(slot - 1); }
+    QLineEdit *txtMinFocus(int slot) const { return ui.txtMinFocus.at(slot - 1); }
+    QComboBox *txtSmoothing(int slot) const { return ui.txtSmoothing.at(slot - 1); }
+    QLabel *lblSmoothing() const { return ui.lblSmoothing; }
+    QPushButton *btnInit(int slot) const { return ui.btnInit.at(slot - 1); }
+    QPushButton *btnRead1() const { return ui.btnRead1; }
+    QPushButton *btnSaveToLocal() const { return ui.btnSaveToLocal; }
+    QPushButton *btnLoadKit() const { return ui.btnLoadKit; }
+    QLabel *lblKitName() const { return ui.lblKitName; }
+    QTimer *timerGetDB() const { return ui.timerGetDB; }
+    QLabel *lblMaxADFocus(int slot) const { return ui.lblMaxADFocus.at(slot - 1); }
+    UnitSocket *TCPSocket1() const { return ui.TCPSocket1; }
+    QTimer *timerTCPConnect() const { return ui.timerTCPConnect; }
+    QTimer *timerGetVersion() const { return ui.timerGetVersion; }
+    QTimer *timerSendLenses() const { return ui.timerSendLenses; }
+    QTimer *timerToggleDiag() const { return ui.timerToggleDiag; }
+    QTimer *timerGetMinADFocus() const { return ui.timerGetMinADFocus; }
+    QTimer *timerGetMaxADFocus() const { return ui.timerGetMaxADFocus; }
+    QLabel *lblMessageCenter() const { return ui.lblMessageCenter; }
+    QLabel *txtMotorDirection(int slot) const { return ui.txtMotorDirection.at(slot - 1); }
+    QTimer *timerInitLens() const { return ui.timerInitLens; }
+    QLabel *lblMinADFocus(int slot) const { return ui.lblMinADFocus.at(slot - 1); }
+    QPushButton *btnClose() const { return ui.btnClose; }
 
     // Control events.
     bool Label_MouseDown(int slot, int x, int y);
@@ -122,8 +127,41 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    void FindControls();
     void AddMenuHandlers();
     void OpenControls();
+
+    template <class T> using Slots = std::array<T *, Kit::SlotCount>;
+    struct Ui {
+        QGroupBox *gbLenses;
+        std::array<QLabel *, 11> Label;
+        Slots<QLineEdit> txtLensName;
+        QLabel *lblMinFocus;
+        Slots<QLineEdit> txtFocalLength;
+        Slots<QLineEdit> txtFStop;
+        Slots<QLineEdit> txtMinFocus;
+        Slots<QComboBox> txtSmoothing;
+        QLabel *lblSmoothing;
+        Slots<QPushButton> btnInit;
+        QPushButton *btnRead1;
+        QPushButton *btnSaveToLocal;
+        QPushButton *btnLoadKit;
+        QLabel *lblKitName;
+        QTimer *timerGetDB;
+        Slots<QLabel> lblMaxADFocus;
+        UnitSocket *TCPSocket1;
+        QTimer *timerTCPConnect;
+        QTimer *timerGetVersion;
+        QTimer *timerSendLenses;
+        QTimer *timerToggleDiag;
+        QTimer *timerGetMinADFocus;
+        QTimer *timerGetMaxADFocus;
+        QLabel *lblMessageCenter;
+        Slots<QLabel> txtMotorDirection;
+        QTimer *timerInitLens;
+        Slots<QLabel> lblMinADFocus;
+        QPushButton *btnClose;
+    } ui {};
 };
 
 namespace Lumvane {

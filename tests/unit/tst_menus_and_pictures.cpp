@@ -102,14 +102,14 @@ private slots:
         QWidget second;
         int firstCalls = 0;
         int secondCalls = 0;
-        bar->AddMenuHandler(&first, "ResetLenses", [&] {
-            ++firstCalls;
-            return true;
-        });
-        bar->AddMenuHandler(&second, "SendAllLenses", [&] {
-            ++secondCalls;
-            return true;
-        });
+        bar->AddMenuHandlers(&first, {{"ResetLenses", [&] {
+                                           ++firstCalls;
+                                           return true;
+                                       }}});
+        bar->AddMenuHandlers(&second, {{"SendAllLenses", [&] {
+                                            ++secondCalls;
+                                            return true;
+                                        }}});
 
         first.show();
         first.activateWindow();
