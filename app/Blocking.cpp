@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
 // Linux desktops would otherwise bring up a native dialog outside Qt's reach.
 #if defined(Q_OS_LINUX)
@@ -52,14 +54,9 @@ QString openFileName(QWidget *parent, const QString &filter)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr, DialogOptions);
 }
 
-void setHooks(const Hooks &h)
+Hooks exchangeHooks(const Hooks &h)
 {
-    hooks() = h;
-}
-
-void clearHooks()
-{
-    hooks() = Hooks {};
+    return std::exchange(hooks(), h);
 }
 
 } // namespace Blocking

@@ -28,7 +28,24 @@ struct Hooks {
     std::function<QString(const QString &suggestedName, const QString &filter)> saveFile;
     std::function<QString(const QString &filter)> openFile;
 };
-void setHooks(const Hooks &hooks);
-void clearHooks();
+// Installs `hooks` and returns the ones they replace.
+Hooks exchangeHooks(const Hooks &hooks);
+
+// Installs hooks for its own lifetime, then puts back the ones it replaced,
+// so that a test's answers never outlive the test.
+class ScopedHooks
+{
+public:
+    explicit ScopedHooks(const Hooks &hooks)
+        : m_previous(exchangeHooks(hooks))
+    {
+    }
+    ~ScopedHooks() { exchangeHooks(m_previous); }
+    ScopedHooks(const ScopedHooks &) = delete;
+    ScopedHooks &operator=(const ScopedHooks &) = delete;
+
+private:
+    Hooks m_previous;
+};
 
 } // namespace Blocking

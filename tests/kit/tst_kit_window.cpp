@@ -518,8 +518,7 @@ private slots:
             dialog->close();
             return 0;
         };
-        Blocking::setHooks(hooks);
-        auto restore = qScopeGuard([] { Blocking::clearHooks(); });
+        const Blocking::ScopedHooks answers(hooks);
 
         frmCSU *kit = openActive();
         QVERIFY(kit);

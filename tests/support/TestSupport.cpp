@@ -92,7 +92,7 @@ void installFailingBlockingHooks()
         fail(QStringLiteral("open dialog"));
         return QString();
     };
-    Blocking::setHooks(hooks);
+    Blocking::exchangeHooks(hooks);
 }
 
 void setUpProcess()
@@ -150,12 +150,11 @@ BlockingRecorder::BlockingRecorder()
         }
         return m_openNames.takeFirst();
     };
-    Blocking::setHooks(hooks);
+    m_hooks = std::make_unique<Blocking::ScopedHooks>(hooks);
 }
 
 BlockingRecorder::~BlockingRecorder()
 {
-    installFailingBlockingHooks();
     if (!unexpected.isEmpty())
         QTest::qFail(
             qPrintable(QStringLiteral("unexpected: ") + unexpected.join(QStringLiteral("; "))), __FILE__, __LINE__);

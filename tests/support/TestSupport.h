@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Blocking.h"
 #include "FakeUnit.h"
 
 #include <memory>
@@ -36,8 +37,9 @@ void closeAllWindows();
 // Answers what would block (modal windows, message boxes, file dialogs) and
 // remembers what was asked. Anything asked that no answer was queued for is
 // recorded as unexpected (and cancelled) instead of hanging the test, and
-// fails the test when the recorder goes. Without a recorder, anything that
-// would block fails the test at once.
+// fails the test when the recorder goes; the recorder then puts back the
+// answers it replaced. Without a recorder, anything that would block fails
+// the test at once.
 class BlockingRecorder
 {
 public:
@@ -56,6 +58,7 @@ public:
     QStringList unexpected;
 
 private:
+    std::unique_ptr<Blocking::ScopedHooks> m_hooks;
     bool m_realModals = false;
     bool m_messagesExpected = false;
     QStringList m_saveNames;
