@@ -26,14 +26,20 @@ bool isClosed(const QWidget *window);
 // declared size; a fixed window keeps that size.
 void setContentSize(QMainWindow *window, QSize content, bool resizable);
 
+// The window is known as the instance before it is built: a handler that
+// runs while it is built and asks for its class gets this window, not a
+// second one. W's constructor only creates the object; W::Build() builds and
+// opens it.
 template <class W> W *implicitInstance(bool showWhenBuilt)
 {
     static QPointer<W> instance;
     if (!instance || isClosed(instance)) {
         runWindowBuildGuard(W::staticMetaObject.className());
-        instance = new W();
-        if (showWhenBuilt)
-            instance->show();
+        W *window = new W();
+        instance = window;
+        window->Build();
+        if (showWhenBuilt && instance == window)
+            window->show();
     }
     return instance;
 }

@@ -47,6 +47,10 @@ const Declared::Control Controls[] = {
 frmMain::frmMain()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void frmMain::Build()
+{
     Layout();
     CreateControls();
     AddMenuHandlers();

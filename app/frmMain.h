@@ -17,6 +17,8 @@ class frmMain : public QMainWindow
 
 public:
     frmMain();
+    // Builds and opens the window (see Lumvane::implicitInstance).
+    void Build();
 
     // Connect-loop ticks since the counter was last reset.
     qint64 TCPConnectRetry = 0;

@@ -203,7 +203,7 @@ ReadBackLens DecodeLensRecord(const QString &payload)
     ReadBackLens lens;
     lens.lensNumber = payload.mid(1, 1);
     const int number = singleDigit(lens.lensNumber);
-    lens.slot = number >= 1 && number <= 8 ? number : 0;
+    lens.slot = number >= 1 && number <= Kit::SlotCount ? number : 0;
     lens.name = payload.mid(3, 16);
     lens.focalLength = payload.mid(21, 3);
     lens.minFocus = payload.mid(32, 3);
@@ -220,7 +220,7 @@ QString NextLensNumber(const QString &lensNumber)
 
 bool IsLensToRead(const QString &lensNumber)
 {
-    return QString::compare(lensNumber, QStringLiteral("8")) <= 0;
+    return QString::compare(lensNumber, QString::number(Kit::SlotCount)) <= 0;
 }
 
 } // namespace UnitProtocol

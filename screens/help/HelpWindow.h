@@ -10,6 +10,9 @@ class HelpWindow : public QDialog
 
 public:
     HelpWindow(const QString &title, QSize size, bool resizable);
+    // Builds the window's contents (see Lumvane::implicitInstance); a help
+    // window that declares contents hides this with its own.
+    void Build() { }
 
     void done(int result) override;
 

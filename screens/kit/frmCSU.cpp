@@ -195,6 +195,10 @@ protected:
 frmCSU::frmCSU()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void frmCSU::Build()
+{
     // Built and opened in one go: no timer ticks before Event_Open has run.
     Layout();
     CreateControls();
@@ -320,8 +324,6 @@ void frmCSU::Event_Open()
 
 void frmCSU::InitForm()
 {
-    // This window, not the class accessor: while it is being built the
-    // accessor does not know it yet.
     AppGlobal::SetScreen(this);
     ResetKit();
 }

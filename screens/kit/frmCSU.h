@@ -29,6 +29,8 @@ class frmCSU : public QMainWindow
 
 public:
     frmCSU();
+    // Builds and opens the window (see Lumvane::implicitInstance).
+    void Build();
 
     // The latest AD focus reading, as the unit sent it.
     QString ADFocusValue;

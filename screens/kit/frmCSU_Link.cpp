@@ -101,7 +101,7 @@ void frmCSU::PrepLenses()
     if (!AppGlobal::CONNECTED)
         return;
     AppGlobal::LensRecords.clear();
-    for (int slot = 1; slot <= 8; ++slot) {
+    for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
         ActiveLens = slot;
         UnitProtocol::LensRecordFields fields;
         fields.slot = slot;
@@ -140,13 +140,13 @@ void frmCSU::timerSendLenses_Action()
 
 void frmCSU::DisableInitButtons(bool disable)
 {
-    for (int slot = 1; slot <= 8; ++slot)
+    for (int slot = 1; slot <= Kit::SlotCount; ++slot)
         btnInit(slot)->setEnabled(!disable);
     if (disable)
         return;
     lblMinFocus()->setText(QStringLiteral("Min Focus"));
     lblSmoothing()->setText(QStringLiteral("Smoothing"));
-    for (int slot = 1; slot <= 8; ++slot)
+    for (int slot = 1; slot <= Kit::SlotCount; ++slot)
         btnInit(slot)->setText(QStringLiteral("INIT"));
 }
 
@@ -171,7 +171,7 @@ void frmCSU::ReadLenses(const QString &lensNumber)
 void frmCSU::ProcessInboundLens(const QString &payload)
 {
     const UnitProtocol::ReadBackLens lens = UnitProtocol::DecodeLensRecord(payload);
-    if (lens.slot >= 1 && lens.slot <= 8) {
+    if (lens.slot >= 1 && lens.slot <= Kit::SlotCount) {
         txtLensName(lens.slot)->setText(lens.name);
         txtFocalLength(lens.slot)->setText(lens.focalLength);
         txtMinFocus(lens.slot)->setText(lens.minFocus);

@@ -9,6 +9,10 @@
 frmMonitor::frmMonitor()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void frmMonitor::Build()
+{
     setWindowTitle(QStringLiteral("Range Monitor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
         | Qt::WindowMinimizeButtonHint);

@@ -9,6 +9,8 @@ class frmMonitor : public QWidget
 
 public:
     frmMonitor();
+    // Builds and opens the window (see Lumvane::implicitInstance).
+    void Build();
 
     void InitForm();
 

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -35,6 +37,19 @@ std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode)
     unit->setMode(mode);
     pointAt(*unit);
     return unit;
+}
+
+void runTimersFaster(QObject *window, int factor, const QStringList &keep)
+{
+    const auto timers = window->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+    for (QTimer *timer : timers) {
+        if (keep.contains(timer->objectName()))
+            continue;
+        const bool running = timer->isActive();
+        timer->setInterval(std::max(1, timer->interval() / factor));
+        if (!running)
+            timer->stop();
+    }
 }
 
 bool activate(QWidget *window)

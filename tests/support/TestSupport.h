@@ -20,6 +20,12 @@ void pointAt(const FakeUnit &unit);
 // talks to; null when it cannot listen.
 std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode = FakeUnit::Mode::Answer);
 
+// Test-only speed for tests that do not measure a timer's period: each timer
+// that `window` owns directly runs at its period divided by `factor` (at
+// least 1 ms), running or not as before. Timers named in `keep` keep their
+// declared periods; one test per window pins those periods.
+void runTimersFaster(QObject *window, int factor = 20, const QStringList &keep = {});
+
 // Brings the window to the front and waits until it is the active one.
 bool activate(QWidget *window);
 

@@ -1,6 +1,7 @@
 #include "UnitBehaviour.h"
 
 #include "FakeUnit.h"
+#include "LensKit.h"
 #include "UnitProtocol.h"
 
 #include <QTimer>
@@ -67,15 +68,17 @@ QByteArray UnitBehaviour::samplePayload() const
 
 QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)
 {
-    static const char *const focalLengths[] = {"18", "28", "35", "50", "85", "100", "135", "150"};
+    // The unit starts out holding the application's own default kit; a slot's
+    // motor direction is "0" until calibration sets one.
+    const Kit::DefaultSlot &slot = Kit::defaultKit().at(lensNumber - 1);
     UnitProtocol::LensRecordFields fields;
     fields.slot = lensNumber;
-    fields.name = QString::number(lensNumber) + QStringLiteral(" EMPTY");
-    fields.focalLength = QString::fromLatin1(focalLengths[lensNumber - 1]);
-    fields.minFocus = QStringLiteral("39");
-    fields.smoothingRow = 4;
-    fields.minAD = QStringLiteral("0");
-    fields.maxAD = QStringLiteral("63000");
+    fields.name = slot.LensName;
+    fields.focalLength = slot.FocalLength;
+    fields.minFocus = slot.MinFocus;
+    fields.smoothingRow = slot.Smoothing;
+    fields.minAD = slot.MinADFocus;
+    fields.maxAD = slot.MaxADFocus;
     fields.motorDirection = QStringLiteral("0");
     return UnitProtocol::ToUnitLatin1(UnitProtocol::LensRecordPayload(fields));
 }
@@ -112,7 +115,7 @@ QByteArray UnitBehaviour::answer(int connection, const QByteArray &payload)
         if (m_stored.contains(lensNumber))
             return m_stored.value(lensNumber);
         const int slot = lensNumber.toInt();
-        return lensNumber.size() == 1 && slot >= 1 && slot <= 8 ? defaultKitRecord(slot) : QByteArray();
+        return lensNumber.size() == 1 && slot >= 1 && slot <= Kit::SlotCount ? defaultKitRecord(slot) : QByteArray();
     }
     if (payload.startsWith('L')) {
         const QString lensNumber = UnitProtocol::DecodeLensRecord(QString::fromLatin1(payload)).lensNumber;
