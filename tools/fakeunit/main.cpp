@@ -7,7 +7,23 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <QSocketNotifier>
+
 #include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[0], &byte, 1);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +62,26 @@ int main(int argc, char *argv[])
     }
     out << "listening " << unit.address().toString() << ':' << unit.port() << Qt::endl;
 
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    // SIGTERM and SIGINT end the event loop from the loop itself: the handler
+    // only writes a byte to a socket pair, and a notifier on the other end
+    // quits. Nothing but write() runs inside the handler.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+        QTextStream(stderr) << "fakeunit: cannot create the signal socket pair\n";
+        return 1;
+    }
+    QSocketNotifier stopNotifier(signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&stopNotifier] {
+        stopNotifier.setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {
+    };
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
     return app.exec();
 }
