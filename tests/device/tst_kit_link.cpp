@@ -46,10 +46,21 @@ class TestKitLink : public QObject
             + "039" + "63000" + "4";
     }
 
-    // A kit window whose unit has answered the version request.
-    frmCSU *openAnsweredKit()
+    // A kit window whose timers run ten times faster than declared, except
+    // those named in `keep`: a test that measures a period keeps it. (The
+    // declared periods are pinned by the kit window's own test.) Ten times,
+    // not more: a version request is still answered well within its period.
+    static frmCSU *openKit(const QStringList &keep = {})
     {
         frmCSU *kit = Lumvane::frmCSU();
+        TestSupport::runTimersFaster(kit, 10, keep);
+        return kit;
+    }
+
+    // A kit window whose unit has answered the version request.
+    static frmCSU *openAnsweredKit(const QStringList &keep = {})
+    {
+        frmCSU *kit = openKit(keep);
         if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000))
             return nullptr;
         return kit;
@@ -80,7 +91,7 @@ private slots:
     void handshakeEnablesTheLensGroup()
     {
         m_behaviour->setSilentKinds("V");
-        frmCSU *kit = Lumvane::frmCSU();
+        frmCSU *kit = openKit({"timerGetVersion"});
         QTRY_COMPARE_WITH_TIMEOUT(kit->windowTitle(), QStringLiteral("Lens Database - Connecting..."), 5000);
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("Connecting to Telvaris..."));
         QVERIFY(AppGlobal::CONNECTED);
@@ -109,7 +120,7 @@ private slots:
     void connectLoopTitles()
     {
         m_unit->refuse();
-        frmCSU *kit = Lumvane::frmCSU();
+        frmCSU *kit = openKit();
         QCOMPARE(kit->windowTitle(), QStringLiteral("Untitled"));
         kit->timerTCPConnect_Action();
         QCOMPARE(kit->windowTitle(), QStringLiteral("Telvaris - Connecting....!"));
@@ -135,7 +146,7 @@ private slots:
 
     void sendsTheDefaultKitOneRecordPerAcknowledgement()
     {
-        frmCSU *kit = openAnsweredKit();
+        frmCSU *kit = openAnsweredKit({"timerSendLenses"});
         QVERIFY(kit);
         kit->DisableInitButtons(true);
         kit->lblMinFocus()->setText("SET MIN FOCUS");
@@ -181,7 +192,7 @@ private slots:
     void sendWhileNotConnectedDoesNothing()
     {
         m_unit->refuse();
-        frmCSU *kit = Lumvane::frmCSU();
+        frmCSU *kit = openKit();
         AppGlobal::LensRecords = {"queued"};
         AppGlobal::LensID = 5;
         kit->READINGLENSES = true;
@@ -306,6 +317,19 @@ private slots:
         QVERIFY(kit->READINGLENSES);
         QVERIFY(kit->lblMessageCenter()->text() != QStringLiteral("Reading lenses complete!"));
         QCOMPARE(framesOfKind('L').size(), 4);
+    }
+
+    void rangeSampleUpdatesTheAdFocusReading()
+    {
+        frmCSU *kit = openAnsweredKit();
+        QVERIFY(kit);
+        QCOMPARE(kit->ADFocusValue, QString());
+        m_behaviour->setAdReading(40123);
+        m_unit->sendFrameToAll(m_behaviour->samplePayload());
+        QTRY_COMPARE(kit->ADFocusValue, QStringLiteral("40123"));
+        m_behaviour->setAdReading(7);
+        m_unit->sendFrameToAll(m_behaviour->samplePayload());
+        QTRY_COMPARE(kit->ADFocusValue, QStringLiteral("00007"));
     }
 
     void closingInTheMiddleOfASend()

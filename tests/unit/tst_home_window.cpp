@@ -7,6 +7,7 @@
 #include "UnitSocket.h"
 #include "frmCSU.h"
 #include "frmMain.h"
+#include "frmMonitor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -209,7 +210,14 @@ private slots:
             kits += qobject_cast<frmCSU *>(w) && !w->isHidden() ? 1 : 0;
         QCOMPARE(kits, 1);
         QVERIFY(!kit->isHidden());
+
         QCOMPARE(home->btnMonitor_MouseDown(1, 1), false);
+        QList<frmMonitor *> monitors;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *monitor = qobject_cast<frmMonitor *>(w); monitor && !monitor->isHidden())
+                monitors << monitor;
+        QCOMPARE(monitors.size(), 1);
+        QCOMPARE(Lumvane::frmMonitor(), monitors.first());
     }
 
     void menuItemsInFrontOfTheHomeWindow()

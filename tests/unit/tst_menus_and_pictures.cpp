@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,24 @@ private slots:
         QCOMPARE(quit->shortcut(), QKeySequence(QKeySequence::Quit));
 #endif
         QCOMPARE(quit->menuRole(), QAction::QuitRole);
+    }
+
+    void quitClosesEveryWindow()
+    {
+        // Closing the last window would end the application's event loop;
+        // this test only looks at the windows.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        const auto restore = qScopeGuard([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+        const QList<QPointer<QWidget>> windows {Lumvane::frmMain(), Lumvane::frmCSU(), Lumvane::frmMonitor()};
+        for (const QPointer<QWidget> &w : windows)
+            QVERIFY(w && w->isVisible());
+
+        MainMenuBar::instance()->item("FileQuit")->trigger();
+        for (const QPointer<QWidget> &w : windows)
+            QVERIFY(!w || !w->isVisible());
+        TestSupport::closeAllWindows();
+        for (const QPointer<QWidget> &w : windows)
+            QVERIFY(w.isNull()); // closed for good: deleted, not hidden
     }
 
     void homeAndKitWindowsShowTheOneMenuBar()
