@@ -95,7 +95,16 @@ QString folder()
 #if defined(Q_OS_MACOS)
     return dir.filePath(QStringLiteral("../Resources"));
 #else
-    return dir.filePath(QStringLiteral("resources"));
+    const QString beside = dir.filePath(QStringLiteral("resources"));
+#if defined(LUMVANE_INSTALLED_RESOURCES)
+    // Installed on Linux the program is in bin/ and its files under share/.
+    if (!QFileInfo(beside).isDir()) {
+        const QString installed = QDir::cleanPath(dir.filePath(QStringLiteral(LUMVANE_INSTALLED_RESOURCES)));
+        if (QFileInfo(installed).isDir())
+            return installed;
+    }
+#endif
+    return beside;
 #endif
 }
 

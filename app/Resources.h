@@ -23,7 +23,8 @@ QUrl MINcropped();
 QUrl MAXcropped();
 
 // Where shipped files are looked for: the bundle's Resources folder on macOS,
-// a "resources" folder beside the executable elsewhere.
+// a "resources" folder beside the executable elsewhere; on Linux, when there
+// is none, the installed tree's share/lumvane/resources.
 QString folder();
 
 // Tests: look in another folder, and start again as at program start.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates Lumvane's bundled artwork (PNG pictures, MP4 clips, app icon).
-# Needs ImageMagick 6 (convert), ffmpeg with libx264, and the DejaVu fonts.
+# Needs ImageMagick 6 (convert), ffmpeg with libx264, python3 and the DejaVu fonts.
 # Usage: resources/make-artwork.sh [output-dir]   (defaults to this folder)
 set -euo pipefail
 
@@ -24,6 +24,7 @@ for f in "$F_BOLD" "$F_REG" "$F_COND" "$F_LIGHT"; do
 done
 command -v convert >/dev/null || { echo "ImageMagick 'convert' not found" >&2; exit 1; }
 command -v ffmpeg  >/dev/null || { echo "ffmpeg not found" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 not found" >&2; exit 1; }
 
 # Palette
 TEXT="#eef1f4"      # light text on black
@@ -268,6 +269,30 @@ make_appicon() {
 }
 
 # ---------------------------------------------------------------------------
+# app-icon.icns: the macOS icon set, made from app-icon.png. PNG entries:
+# 16, 32, 64, 128 and 256 pixels, with the 2x variants of 16, 32 and 128.
+# ---------------------------------------------------------------------------
+make_icns() {
+  local sz
+  for sz in 16 32 64 128; do
+    png_out "$OUT/app-icon.png" -filter Lanczos -resize ${sz}x${sz} "$TMP/icns$sz.png"
+  done
+  cp "$OUT/app-icon.png" "$TMP/icns256.png"
+  python3 - "$TMP" "$OUT/app-icon.icns" <<'PY'
+import struct, sys
+tmp, out = sys.argv[1:]
+entries = [("icp4", 16), ("ic11", 32), ("icp5", 32), ("ic12", 64), ("ic07", 128), ("ic08", 256), ("ic13", 256)]
+body = b""
+for kind, size in entries:
+    with open(f"{tmp}/icns{size}.png", "rb") as f:
+        data = f.read()
+    body += kind.encode("ascii") + struct.pack(">I", 8 + len(data)) + data
+with open(out, "wb") as f:
+    f.write(b"icns" + struct.pack(">I", 8 + len(body)) + body)
+PY
+}
+
+# ---------------------------------------------------------------------------
 # MIN-cropped.mp4 / MAX-cropped.mp4 162x196: focus ring turning left (MIN)
 # or right (MAX). The ring's tick pattern repeats every 30 degrees and the
 # clip turns it by exactly 30 degrees, so the last frame flows into the first.
@@ -328,6 +353,7 @@ make_mlogo
 make_calibrate
 make_vesk
 make_appicon
+make_icns
 make_ring_parts
 make_clip MIN
 make_clip MAX

@@ -5,7 +5,8 @@
 # namespace where 192.168.4.1 is an address on loopback and the fake unit
 # listens on it. Passes when the home window's title reads
 # "Telvaris - Connected" and the unit has received no byte; keeps a
-# screenshot in the artifacts folder.
+# screenshot in the artifacts folder. Also checks that the pictures show: the
+# suite passes the installed program, so they load from the installed tree.
 # Usage: home_connects.sh LUMVANE FAKEUNIT ARTIFACTS_DIR
 set -u
 lumvane=$1 fakeunit=$2 artifacts=$3
@@ -70,6 +71,12 @@ if ! grep -q '^accepted' "$work/unit.log"; then
 fi
 if grep -q '^received' "$work/unit.log"; then
   echo "FAIL: the home window sent bytes to the unit:"; grep '^received' "$work/unit.log"; status=1
+fi
+# The header's red beam is on screen only when the pictures loaded.
+red=$(convert "$artifacts/home-window.png" -fuzz 10% -fill black +opaque '#ff3d2e' -fill white -opaque '#ff3d2e' \
+  -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
+if [ "${red:-0}" -lt 500 ]; then
+  echo "FAIL: the pictures did not load (${red:-0} red pixels on screen)"; status=1
 fi
 echo "--- fake unit"; cat "$work/unit.log"
 echo "--- lumvane"; cat "$work/lumvane.log"
