@@ -31,7 +31,19 @@ ip addr add 192.168.4.1/32 dev lo # on loopback, inside the private namespace
 if ip -o link | grep -qv ': lo:'; then echo "a non-loopback interface is visible" >&2; exit 1; fi
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"; }
+# Every step that talks to the X server is bounded, and so is the wait for
+# the helpers to end: a stuck tool fails the run instead of hanging it.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for _ in $(seq 50); do
+    alive=
+    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ -z "$alive" ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 "$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 &
@@ -54,16 +66,16 @@ pids+=($!)
 
 found=
 for _ in $(seq 200); do
-  if xdotool search --name '^Telvaris - Connected$' >/dev/null 2>&1; then found=1; break; fi
+  if timeout 5 xdotool search --name '^Telvaris - Connected$' >/dev/null 2>&1; then found=1; break; fi
   sleep 0.1
 done
 sleep 0.3 # let the window finish painting for the screenshot
-import -window root "$artifacts/home-window.png" 2>/dev/null || echo "screenshot failed"
+timeout 20 import -window root "$artifacts/home-window.png" 2>/dev/null || echo "screenshot failed"
 
 status=0
 if [ -z "$found" ]; then
   echo "FAIL: no window titled 'Telvaris - Connected'"
-  xdotool search --name '.' getwindowname %@ 2>/dev/null | sed 's/^/window: /'
+  timeout 5 xdotool search --name '.' getwindowname %@ 2>/dev/null | sed 's/^/window: /'
   status=1
 fi
 if ! grep -q '^accepted' "$work/unit.log"; then
@@ -73,7 +85,7 @@ if grep -q '^received' "$work/unit.log"; then
   echo "FAIL: the home window sent bytes to the unit:"; grep '^received' "$work/unit.log"; status=1
 fi
 # The header's red beam is on screen only when the pictures loaded.
-red=$(convert "$artifacts/home-window.png" -fuzz 10% -fill black +opaque '#ff3d2e' -fill white -opaque '#ff3d2e' \
+red=$(timeout 20 convert "$artifacts/home-window.png" -fuzz 10% -fill black +opaque '#ff3d2e' -fill white -opaque '#ff3d2e' \
   -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
 if [ "${red:-0}" -lt 500 ]; then
   echo "FAIL: the pictures did not load (${red:-0} red pixels on screen)"; status=1
