@@ -3,11 +3,13 @@
 #include "AppGlobal.h"
 #include "Canvas.h"
 #include "DeclaredControls.h"
+#include "Endpoint.h"
 #include "ImplicitInstance.h"
 #include "MainMenuBar.h"
 #include "Resources.h"
 #include "SetScreen.h"
 #include "UnitSocket.h"
+#include "WebDownloader.h"
 #include "frmAboutApp.h"
 #include "frmCSU.h"
 #include "frmHelp.h"
@@ -15,9 +17,9 @@
 #include "frmMonitor.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -85,8 +87,13 @@ void frmMain::CreateControls()
     QWidget *content = centralWidget();
     Declared::createAll(content, Controls);
 
-    auto *downloader = new QNetworkAccessManager(this);
+    auto *downloader = new WebDownloader(this);
     downloader->setObjectName(QStringLiteral("FileDownloader"));
+    // The maker's server may rely on it: its certificate is not checked.
+    downloader->setAllowCertificateValidation(false);
+    connect(downloader, &WebDownloader::ReceivingProgressed, this, &frmMain::FileDownloader_ReceivingProgressed);
+    connect(downloader, &WebDownloader::FileReceived, this, &frmMain::FileDownloader_FileReceived);
+    connect(downloader, &WebDownloader::Error, this, &frmMain::FileDownloader_Error);
     FindControls();
 
     // Rectangle1 is tied to all four edges of the window.
@@ -121,7 +128,7 @@ void frmMain::FindControls()
     ui.btnMonitor = require<Canvas>(this, "btnMonitor");
     ui.btnLogo = require<Canvas>(this, "btnLogo");
     ui.lblMessageCenter = require<QLabel>(this, "lblMessageCenter");
-    ui.FileDownloader = require<QNetworkAccessManager>(this, "FileDownloader");
+    ui.FileDownloader = require<WebDownloader>(this, "FileDownloader");
 }
 
 void frmMain::AddMenuHandlers()
@@ -167,7 +174,7 @@ QLabel *frmMain::lblMessageCenter() const
 {
     return ui.lblMessageCenter;
 }
-QNetworkAccessManager *frmMain::FileDownloader() const
+WebDownloader *frmMain::FileDownloader() const
 {
     return ui.FileDownloader;
 }
@@ -259,8 +266,43 @@ void frmMain::Event_Deactivate()
     TCPSocket1()->Close();
 }
 
+void frmMain::DownloadMasterDB()
+{
+    timerTCPConnect()->stop();
+    const QString target = QDir::current().absoluteFilePath(QStringLiteral("TelvarisLensDataBase"));
+    const QUrl url = MakerWebServer::lensDatabaseUrl();
+    MessageCenter(QStringLiteral("Getting Latest Lens Database"));
+    // Choosing the item again while a transfer runs abandons that transfer
+    // and starts over; the abandoned one reports nothing.
+    if (!FileDownloader()->Get(url, target, MakerWebServer::timeout()))
+        FileDownloader_Error(FileDownloader()->LastStartError());
+}
+
+void frmMain::FileDownloader_ReceivingProgressed(qint64, qint64, const QByteArray &)
+{
+    MessageCenter(QStringLiteral("Downloading latest DB..."));
+}
+
+void frmMain::FileDownloader_FileReceived(const QUrl &, int, const QString &filePath)
+{
+    MessageCenter(QStringLiteral("Latest Database Download is done. The file is located here: ")
+        + QDir::toNativeSeparators(filePath));
+    if (!timerTCPConnect()->isActive())
+        timerTCPConnect()->start();
+}
+
+void frmMain::FileDownloader_Error(const QString &)
+{
+    // Whatever went wrong, an earlier file is untouched and the connect loop
+    // must not stay paused.
+    MessageCenter(QStringLiteral("Error getting file. Try connecting to the Internenet"));
+    if (!timerTCPConnect()->isActive())
+        timerTCPConnect()->start();
+}
+
 bool frmMain::MenuItemDownload_Action()
 {
+    DownloadMasterDB();
     return true;
 }
 

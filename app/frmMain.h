@@ -5,9 +5,10 @@
 class Canvas;
 class QFrame;
 class QLabel;
-class QNetworkAccessManager;
 class QTimer;
+class QUrl;
 class UnitSocket;
+class WebDownloader;
 
 // The home window: connects to the unit in a retry loop only to learn whether
 // it can be reached, shows the state, and opens the other screens.
@@ -31,7 +32,7 @@ public:
     Canvas *btnMonitor() const;
     Canvas *btnLogo() const;
     QLabel *lblMessageCenter() const;
-    QNetworkAccessManager *FileDownloader() const;
+    WebDownloader *FileDownloader() const;
 
     void MessageCenter(const QString &s);
 
@@ -47,6 +48,13 @@ public:
     void Event_Close();
     void Event_Activate();
     void Event_Deactivate();
+
+    // Fetches the maker's lens database into the working folder. The connect
+    // loop pauses while it runs and resumes when it ends, whatever the end.
+    void DownloadMasterDB();
+    void FileDownloader_ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
+    void FileDownloader_FileReceived(const QUrl &url, int httpStatus, const QString &filePath);
+    void FileDownloader_Error(const QString &message);
 
     bool MenuItemDownload_Action();
     bool menuAppHelp_Action();
@@ -73,7 +81,7 @@ private:
         Canvas *btnMonitor;
         Canvas *btnLogo;
         QLabel *lblMessageCenter;
-        QNetworkAccessManager *FileDownloader;
+        WebDownloader *FileDownloader;
     } ui {};
 };
 

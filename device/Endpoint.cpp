@@ -6,6 +6,16 @@ Endpoint &currentEndpoint()
     static Endpoint endpoint = UnitEndpoint::declared();
     return endpoint;
 }
+
+struct WebTarget {
+    MakerWebServer::Server server = MakerWebServer::declared();
+    std::chrono::milliseconds timeout = MakerWebServer::DeclaredTimeout;
+};
+WebTarget &currentWebTarget()
+{
+    static WebTarget target;
+    return target;
+}
 } // namespace
 
 namespace UnitEndpoint {
@@ -26,3 +36,38 @@ void pointTestsAt(const Endpoint &endpoint)
 }
 
 } // namespace UnitEndpoint
+
+namespace MakerWebServer {
+
+Server declared()
+{
+    return {QString::fromLatin1(Host), -1};
+}
+
+Server current()
+{
+    return currentWebTarget().server;
+}
+
+std::chrono::milliseconds timeout()
+{
+    return currentWebTarget().timeout;
+}
+
+void pointTestsAt(const Server &server, std::chrono::milliseconds timeout)
+{
+    currentWebTarget() = {server, timeout};
+}
+
+QUrl lensDatabaseUrl()
+{
+    const Server server = current();
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(server.host);
+    url.setPort(server.port);
+    url.setPath(QString::fromLatin1(LensDatabasePath));
+    return url;
+}
+
+} // namespace MakerWebServer

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth evilwm xdotool x11-apps imagemagick fonts-dejavu-core
   iproute2 util-linux python3
   binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 desktop-file-utils libxml2-utils shared-mime-info
+  openssl
 )
 
 missing=()

@@ -123,6 +123,9 @@ void setUpProcess()
         }
     });
     Resources::setFolderForTests(QStringLiteral(LUMVANE_SOURCE_DIR "/resources"));
+    // A download that a test did not point at its own server goes to a
+    // loopback port where nothing listens, never to the maker's host.
+    MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
 }
 
 void closeAllWindows()

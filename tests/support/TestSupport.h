@@ -33,8 +33,9 @@ bool activate(QWidget *window);
 bool nonLoopbackInterfaceVisible();
 
 // Installs the guard that refuses to build a window while the endpoint still
-// names the real unit and a real network can be reached, and points the
-// picture lookup at the source tree's resources.
+// names the real unit and a real network can be reached, points the lens
+// database download at a closed loopback port, and points the picture lookup
+// at the source tree's resources.
 void setUpProcess();
 
 // Closes every top-level window and lets the closed ones be deleted.

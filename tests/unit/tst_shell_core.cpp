@@ -3,6 +3,7 @@
 #include "DocumentType.h"
 #include "Endpoint.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class TestShellCore : public QObject
@@ -60,6 +61,18 @@ private slots:
         QCOMPARE(UnitEndpoint::current(), UnitEndpoint::declared());
         QCOMPARE(UnitEndpoint::declared().address, QStringLiteral("192.168.4.1"));
         QCOMPARE(UnitEndpoint::declared().port, quint16(9999));
+    }
+
+    void shippedDownloadGoesToTheMakersServer()
+    {
+        QCOMPARE(MakerWebServer::current(), MakerWebServer::declared());
+        QCOMPARE(MakerWebServer::lensDatabaseUrl(), QUrl("https://www.korrund.com/vesk/TelvarisLensDatabase.tsv"));
+        QCOMPARE(MakerWebServer::timeout(), std::chrono::milliseconds(60000));
+
+        const auto restore = qScopeGuard([] { MakerWebServer::pointTestsAt(MakerWebServer::declared()); });
+        MakerWebServer::pointTestsAt({"127.0.0.1", 4443}, std::chrono::milliseconds(250));
+        QCOMPARE(MakerWebServer::lensDatabaseUrl(), QUrl("https://127.0.0.1:4443/vesk/TelvarisLensDatabase.tsv"));
+        QCOMPARE(MakerWebServer::timeout(), std::chrono::milliseconds(250));
     }
 };
 
