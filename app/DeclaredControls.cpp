@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +49,30 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
     return nullptr;
 }
 
+// Sets a role for the enabled look: the active and the inactive window.
+void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+}
+
+void applyColours(QWidget *control, const Colours &colours)
+{
+    if (qobject_cast<QLabel *>(control)) {
+        QPalette palette = control->palette();
+        setEnabledColour(palette, QPalette::WindowText, colours.labelText);
+        control->setPalette(palette);
+        control->setAutoFillBackground(colours.labelsOpaque);
+    } else if (qobject_cast<QLineEdit *>(control)) {
+        QPalette palette = control->palette();
+        setEnabledColour(palette, QPalette::Base, colours.fieldBackground);
+        setEnabledColour(palette, QPalette::Text, colours.fieldText);
+        control->setPalette(palette);
+    }
+}
+
 // Tab indexes from the outermost declared parent down to the control itself.
 std::vector<int> tabPath(QWidget *content, QWidget *control)
 {
@@ -59,7 +84,13 @@ std::vector<int> tabPath(QWidget *content, QWidget *control)
 
 } // namespace
 
-QWidget *create(QWidget *content, const Control &row)
+void useLightPalette(QWidget *content)
+{
+    content->setPalette(content->style()->standardPalette());
+    content->setAutoFillBackground(true);
+}
+
+QWidget *create(QWidget *content, const Control &row, const Colours &colours)
 {
     QWidget *parent = content;
     if (row.parent)
@@ -75,16 +106,17 @@ QWidget *create(QWidget *content, const Control &row)
     if (*row.tooltip)
         control->setToolTip(QString::fromUtf8(row.tooltip));
     control->setProperty("declaredTabIndex", row.tabIndex);
+    applyColours(control, colours);
     control->setEnabled(row.enabled);
     control->setVisible(row.visible);
     return control;
 }
 
-void createAll(QWidget *content, std::span<const Control> rows)
+void createAll(QWidget *content, std::span<const Control> rows, const Colours &colours)
 {
     std::vector<std::pair<std::vector<int>, QWidget *>> stops;
     for (const Control &row : rows) {
-        QWidget *control = create(content, row);
+        QWidget *control = create(content, row, colours);
         if (row.tabIndex >= 0 && control->focusPolicy() & Qt::TabFocus)
             stops.emplace_back(std::vector<int> {}, control);
     }
