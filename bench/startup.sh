@@ -44,8 +44,13 @@ if [ "${1:-}" = "--inside" ]; then
   fi
   DISPLAY=":$(head -n1 "$runtime/display")"
   export DISPLAY
-  evilwm >"$runtime/evilwm.log" 2>&1 &
-  pids+=($!)
+  # shellcheck source=../scripts/window_manager.sh
+  . "$root/scripts/window_manager.sh"
+  if ! start_window_manager "$runtime/evilwm.log"; then
+    echo "no window manager: nothing measured" >&2
+    exit 1
+  fi
+  pids+=("$wm_pid")
 
   log="$build/bench/startup.log"
   : >"$log"
@@ -58,7 +63,7 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 missing=()
-for tool in Xvfb evilwm unshare ip; do
+for tool in Xvfb evilwm xlogo xdotool unshare ip; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
