@@ -58,19 +58,25 @@ void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor 
     palette.setColor(QPalette::Inactive, role, colour);
 }
 
+// A control whose window declares no colours for its kind is left alone.
 void applyColours(QWidget *control, const Colours &colours)
 {
+    QPalette palette = control->palette();
     if (qobject_cast<QLabel *>(control)) {
-        QPalette palette = control->palette();
+        if (!colours.labelText.isValid() && !colours.labelsOpaque)
+            return;
         setEnabledColour(palette, QPalette::WindowText, colours.labelText);
-        control->setPalette(palette);
-        control->setAutoFillBackground(colours.labelsOpaque);
+        if (colours.labelsOpaque)
+            control->setAutoFillBackground(true);
     } else if (qobject_cast<QLineEdit *>(control)) {
-        QPalette palette = control->palette();
+        if (!colours.fieldBackground.isValid() && !colours.fieldText.isValid())
+            return;
         setEnabledColour(palette, QPalette::Base, colours.fieldBackground);
         setEnabledColour(palette, QPalette::Text, colours.fieldText);
-        control->setPalette(palette);
+    } else {
+        return;
     }
+    control->setPalette(palette);
 }
 
 // Tab indexes from the outermost declared parent down to the control itself.
