@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +49,36 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
     return nullptr;
 }
 
+// Sets a role for the enabled look: the active and the inactive window.
+void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+}
+
+// A control whose window declares no colours for its kind is left alone.
+void applyColours(QWidget *control, const Colours &colours)
+{
+    QPalette palette = control->palette();
+    if (qobject_cast<QLabel *>(control)) {
+        if (!colours.labelText.isValid() && !colours.labelsOpaque)
+            return;
+        setEnabledColour(palette, QPalette::WindowText, colours.labelText);
+        if (colours.labelsOpaque)
+            control->setAutoFillBackground(true);
+    } else if (qobject_cast<QLineEdit *>(control)) {
+        if (!colours.fieldBackground.isValid() && !colours.fieldText.isValid())
+            return;
+        setEnabledColour(palette, QPalette::Base, colours.fieldBackground);
+        setEnabledColour(palette, QPalette::Text, colours.fieldText);
+    } else {
+        return;
+    }
+    control->setPalette(palette);
+}
+
 // Tab indexes from the outermost declared parent down to the control itself.
 std::vector<int> tabPath(QWidget *content, QWidget *control)
 {
@@ -59,7 +90,13 @@ std::vector<int> tabPath(QWidget *content, QWidget *control)
 
 } // namespace
 
-QWidget *create(QWidget *content, const Control &row)
+void useLightPalette(QWidget *content)
+{
+    content->setPalette(content->style()->standardPalette());
+    content->setAutoFillBackground(true);
+}
+
+QWidget *create(QWidget *content, const Control &row, const Colours &colours)
 {
     QWidget *parent = content;
     if (row.parent)
@@ -75,16 +112,17 @@ QWidget *create(QWidget *content, const Control &row)
     if (*row.tooltip)
         control->setToolTip(QString::fromUtf8(row.tooltip));
     control->setProperty("declaredTabIndex", row.tabIndex);
+    applyColours(control, colours);
     control->setEnabled(row.enabled);
     control->setVisible(row.visible);
     return control;
 }
 
-void createAll(QWidget *content, std::span<const Control> rows)
+void createAll(QWidget *content, std::span<const Control> rows, const Colours &colours)
 {
     std::vector<std::pair<std::vector<int>, QWidget *>> stops;
     for (const Control &row : rows) {
-        QWidget *control = create(content, row);
+        QWidget *control = create(content, row, colours);
         if (row.tabIndex >= 0 && control->focusPolicy() & Qt::TabFocus)
             stops.emplace_back(std::vector<int> {}, control);
     }

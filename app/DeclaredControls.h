@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPixmap>
 #include <QWidget>
@@ -50,13 +51,37 @@ struct Timer {
     int periodMs;
 };
 
+// A declared colour, written &hAARRGGBB, where alpha 00 means opaque.
+inline QColor colour(quint32 aarrggbb)
+{
+    return QColor::fromRgb(static_cast<int>((aarrggbb >> 16) & 0xFF), static_cast<int>((aarrggbb >> 8) & 0xFF),
+        static_cast<int>(aarrggbb & 0xFF), 255 - static_cast<int>(aarrggbb >> 24));
+}
+
+// The colours a window declares for its labels and text fields, applied to
+// each one as it is created. An invalid colour leaves the palette's own.
+// They hold for the enabled look (active and inactive window); a disabled
+// control keeps the palette's disabled colours.
+struct Colours {
+    QColor labelText;
+    bool labelsOpaque = false; // a label fills its background with the window colour
+    QColor fieldBackground;
+    QColor fieldText;
+};
+
+// Gives a window's content the style's standard (light) palette and has it
+// draw its own background in it, so that declared dark text on it stays
+// readable whatever palette the desktop theme gives the application, also
+// when the theme changes while the window is open.
+void useLightPalette(QWidget *content);
+
 // Creates one control under `content` (or under the named parent control)
 // and returns it.
-QWidget *create(QWidget *content, const Control &row);
+QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
 
 // Creates every row in order, then chains the keyboard focus: within a
 // parent by ascending tab index, a parent's children right after the parent.
-void createAll(QWidget *content, std::span<const Control> rows);
+void createAll(QWidget *content, std::span<const Control> rows, const Colours &colours = {});
 
 // A repeating timer owned by `owner`, running from the moment it is created.
 QTimer *create(QObject *owner, const Timer &row);

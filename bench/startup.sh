@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Start-up benchmark: the time from launching Lumvane to its home window being shown,
-# beside the same for a bare Qt Widgets window built in the same tree, and the ratio.
+# beside the same for two programs built in the same tree, and the ratios:
+#   bare_window   a bare Qt Widgets main window (what any Qt window pays)
+#   home_content  a hand-written Qt program that shows the home window's content (its
+#                 size, its four pictures, a label with text, the menu bar), nothing else
+# The goal is Lumvane within 1.1x of home_content.
 #   bench/startup.sh [BUILD_DIR]
 # Without BUILD_DIR it builds a Release tree in build/bench. Everything runs under
 # Xvfb and evilwm inside a private network namespace with loopback only, so Lumvane's
@@ -44,21 +48,26 @@ if [ "${1:-}" = "--inside" ]; then
   fi
   DISPLAY=":$(head -n1 "$runtime/display")"
   export DISPLAY
-  evilwm >"$runtime/evilwm.log" 2>&1 &
-  pids+=($!)
+  # shellcheck source=../scripts/window_manager.sh
+  . "$root/scripts/window_manager.sh"
+  if ! start_window_manager "$runtime/evilwm.log"; then
+    echo "no window manager: nothing measured" >&2
+    exit 1
+  fi
+  pids+=("$wm_pid")
 
   log="$build/bench/startup.log"
   : >"$log"
   echo "Lumvane start-up ($(basename "$build"), $(date '+%Y-%m-%d %H:%M'), programs' output in $log)"
   # startwatch waits for evilwm before the first run.
   status=0
-  "$build/bench/startwatch" --runs "${RUNS:-10}" --warmup 1 --goal 1.2 --log "$log" \
-    "$build/Lumvane" "$build/bench/bare_window" || status=$?
+  "$build/bench/startwatch" --runs "${RUNS:-10}" --warmup 1 --goal 1.1 --log "$log" \
+    "$build/Lumvane" "$build/bench/bare_window" "$build/bench/home_content" || status=$?
   exit "$status"
 fi
 
 missing=()
-for tool in Xvfb evilwm unshare ip; do
+for tool in Xvfb evilwm xlogo xdotool unshare ip; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
@@ -76,8 +85,8 @@ else
   build="$root/build/bench"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-if ! cmake --build "$build" --parallel --target Lumvane bare_window startwatch >"$build/bench-build.log" 2>&1; then
-  echo "cannot build Lumvane, bare_window and startwatch in $build (the bench targets need LUMVANE_TESTS=ON):" >&2
+if ! cmake --build "$build" --parallel --target Lumvane bare_window home_content startwatch >"$build/bench-build.log" 2>&1; then
+  echo "cannot build Lumvane, bare_window, home_content and startwatch in $build (the bench targets need LUMVANE_TESTS=ON):" >&2
   tail -n 20 "$build/bench-build.log" >&2
   exit 1
 fi

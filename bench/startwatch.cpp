@@ -10,12 +10,14 @@
 // rounded to any sleep.
 //
 //   startwatch [--runs N] [--warmup N] [--timeout-ms MS] [--goal RATIO] [--log FILE]
-//              PROGRAM BASELINE
+//              PROGRAM BASELINE [BASELINE...]
 //
-// PROGRAM and BASELINE are started in turn, N times each after the warm-up runs, and
-// the median and minimum of each are printed with the ratio PROGRAM/BASELINE and
-// whether it is within RATIO. Each program is ended (SIGTERM, then SIGKILL) as soon as
-// its window has been seen. Exit status 0 when every run was measured, 1 otherwise.
+// PROGRAM and each BASELINE are started in turn, N times each after the warm-up runs
+// (the order rotating from run to run), and the median and minimum of each are
+// printed with the ratio of PROGRAM to each BASELINE, and whether the ratio to the
+// last BASELINE is within RATIO. Each program is ended (SIGTERM, then SIGKILL) as
+// soon as its window has been seen. Exit status 0 when every run was measured, 1
+// otherwise.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -47,8 +49,7 @@ struct Options {
     int timeoutMs = 30000;
     double goal = 1.2;
     std::string log = "/dev/null";
-    std::string program;
-    std::string baseline;
+    std::vector<std::string> programs; // the program, then its baselines
 };
 
 struct EventDeleter {
@@ -60,7 +61,7 @@ using Event = std::unique_ptr<xcb_generic_event_t, EventDeleter>;
 {
     std::fprintf(stderr,
         "usage: startwatch [--runs N] [--warmup N] [--timeout-ms MS] [--goal RATIO] [--log FILE] "
-        "PROGRAM BASELINE\n");
+        "PROGRAM BASELINE [BASELINE...]\n");
     std::exit(2);
 }
 
@@ -90,10 +91,9 @@ Options parse(int argc, char **argv)
         else
             positional.push_back(arg);
     }
-    if (positional.size() != 2 || o.runs < 1 || o.warmup < 0 || o.timeoutMs < 1 || o.goal <= 0)
+    if (positional.size() < 2 || o.runs < 1 || o.warmup < 0 || o.timeoutMs < 1 || o.goal <= 0)
         usage();
-    o.program = positional[0];
-    o.baseline = positional[1];
+    o.programs = positional;
     return o;
 }
 
@@ -270,37 +270,42 @@ int main(int argc, char **argv)
     }
     display.listen();
 
-    const std::string a = name(o.program), b = name(o.baseline);
-    std::vector<double> timesA, timesB;
+    const size_t count = o.programs.size();
+    std::vector<std::vector<double>> times(count);
     for (int i = 0; i < o.warmup + o.runs; ++i) {
         const bool counted = i >= o.warmup;
-        // Alternate which one goes first, so neither always follows the other.
-        const bool aFirst = i % 2 == 0;
-        std::optional<double> ta, tb;
-        if (aFirst)
-            ta = measure(display, o.program, o);
-        tb = measure(display, o.baseline, o);
-        if (!aFirst)
-            ta = measure(display, o.program, o);
-        if (!ta || !tb)
-            return 1;
-        std::printf("%s %2d   %-12s %8.1f ms   %-12s %8.1f ms\n", counted ? "run   " : "warmup",
-            counted ? i - o.warmup + 1 : i + 1, a.c_str(), *ta, b.c_str(), *tb);
-        std::fflush(stdout);
-        if (counted) {
-            timesA.push_back(*ta);
-            timesB.push_back(*tb);
+        // Rotate which one goes first, so none always follows another.
+        std::vector<double> run(count);
+        for (size_t k = 0; k < count; ++k) {
+            const size_t p = (k + static_cast<size_t>(i)) % count;
+            const std::optional<double> t = measure(display, o.programs[p], o);
+            if (!t)
+                return 1;
+            run[p] = *t;
         }
+        std::printf("%s %2d", counted ? "run   " : "warmup", counted ? i - o.warmup + 1 : i + 1);
+        for (size_t p = 0; p < count; ++p)
+            std::printf("   %-12s %8.1f ms", name(o.programs[p]).c_str(), run[p]);
+        std::printf("\n");
+        std::fflush(stdout);
+        if (counted)
+            for (size_t p = 0; p < count; ++p)
+                times[p].push_back(run[p]);
     }
 
-    const double medA = median(timesA), medB = median(timesB);
-    const double minA = *std::min_element(timesA.begin(), timesA.end());
-    const double minB = *std::min_element(timesB.begin(), timesB.end());
-    const double ratio = medA / medB;
     std::printf("\nlaunch to window shown, %d runs each:\n", o.runs);
-    std::printf("  %-12s median %8.1f ms   min %8.1f ms\n", a.c_str(), medA, minA);
-    std::printf("  %-12s median %8.1f ms   min %8.1f ms\n", b.c_str(), medB, minB);
-    std::printf("  ratio %s/%s: %.2fx (median), %.2fx (min)\n", a.c_str(), b.c_str(), ratio, minA / minB);
-    std::printf("  goal <= %.2fx: %s\n", o.goal, ratio <= o.goal ? "met" : "NOT met");
+    std::vector<double> medians(count), minimums(count);
+    for (size_t p = 0; p < count; ++p) {
+        medians[p] = median(times[p]);
+        minimums[p] = *std::min_element(times[p].begin(), times[p].end());
+        std::printf("  %-12s median %8.1f ms   min %8.1f ms\n", name(o.programs[p]).c_str(), medians[p], minimums[p]);
+    }
+    const std::string a = name(o.programs[0]);
+    for (size_t p = 1; p < count; ++p)
+        std::printf("  ratio %s/%s: %.2fx (median), %.2fx (min)\n", a.c_str(), name(o.programs[p]).c_str(),
+            medians[0] / medians[p], minimums[0] / minimums[p]);
+    const double ratio = medians[0] / medians[count - 1];
+    std::printf("  goal %s/%s <= %.2fx: %s\n", a.c_str(), name(o.programs[count - 1]).c_str(), o.goal,
+        ratio <= o.goal ? "met" : "NOT met");
     return 0;
 }

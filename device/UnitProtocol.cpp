@@ -110,12 +110,13 @@ QString LensNameField(const QString &name, int slot)
         field = PAD(fromCodePoints(chars), 16, QStringLiteral(" "), false);
     }
 
+    // Character by character (simple case mapping): the field keeps its 16
+    // characters, so "ß" stays one character rather than becoming "SS". A
+    // letter whose upper case Latin-1 lacks ("ÿ", "µ") is upper-cased all the
+    // same and goes out as '?' (ToUnitLatin1).
     CodePoints upper = field.toUcs4();
-    for (uint &c : upper) {
-        const uint u = QChar::toUpper(c);
-        if (u <= 0xFF || c > 0xFF)
-            c = u;
-    }
+    for (uint &c : upper)
+        c = QChar::toUpper(c);
     return fromCodePoints(upper);
 }
 

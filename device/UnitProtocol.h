@@ -71,8 +71,9 @@ QString PAD(const QString &text, qint64 width, const QString &pad, bool left);
 // after it are dropped; slot 1 alone also drops leading white space; longer
 // than 16 characters becomes the first 13 and "..."; shorter is blank-padded
 // on the right; then upper case. Characters are Unicode code points. Upper
-// casing keeps the length: a character whose upper case is not one Latin-1
-// character (e.g. the German sharp s) stays as it is.
+// casing maps each character to one character, so the length stays 16: the
+// German sharp s stays as it is, and "ÿ" becomes "Ÿ", which the record then
+// carries as '?' since ISO Latin-1 lacks it.
 QString LensNameField(const QString &name, int slot);
 
 // The record payload: "L", slot, "1", name (16), "1", motor direction,

@@ -11,6 +11,7 @@ packages=(
   iproute2 util-linux python3
   binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 desktop-file-utils libxml2-utils shared-mime-info
   openssl
+  xfonts-base
 )
 
 missing=()

@@ -131,6 +131,11 @@ const Declared::Control Controls[] = {
     {Kind::PushButton, "btnClose",         nullptr, 750, 438, 80,  22, "&Close",         "",                                                 "",                 1},
 };
 
+// Labels: opaque black text, drawing their own background; text fields: black
+// text on opaque white.
+const Declared::Colours ControlColours {
+    Declared::colour(0x00000000), true, Declared::colour(0x00FFFFFF), Declared::colour(0x00000000)};
+
 // The timers, in the order they are created, with the handler of their tick.
 struct TimerDecl {
     Declared::Timer timer;
@@ -214,13 +219,16 @@ void frmCSU::Layout()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("content"));
+    // The declared black texts need a light window behind them, also under a
+    // dark desktop theme.
+    Declared::useLightPalette(content);
     setCentralWidget(content);
     Lumvane::setContentSize(this, WindowSize, false);
 }
 
 void frmCSU::CreateControls()
 {
-    Declared::createAll(centralWidget(), Controls);
+    Declared::createAll(centralWidget(), Controls, ControlColours);
 
     for (const TimerDecl &t : Timers)
         connect(Declared::create(this, t.timer), &QTimer::timeout, this, t.handler);

@@ -98,7 +98,9 @@ private slots:
         QTest::newRow("one digit")             << "7"        << 4 << "                ";
         QTest::newRow("digit and letter")      << "7x"       << 4 << "                ";
         QTest::newRow("digit later")           << "Lens 50"  << 4 << "LENS 50         ";
-        QTest::newRow("Latin-1 letters")       << "café ÿ µ" << 2 << "CAFÉ ÿ µ        ";
+        QTest::newRow("Latin-1 letters")       << "café àñ"  << 2 << "CAFÉ ÀÑ         ";
+        // Upper case outside Latin-1: Ÿ (U+0178) and Greek capital mu (U+039C).
+        QTest::newRow("upper case not Latin-1") << "ÿ µ"     << 2 << QString(QChar(0x178)) + " " + QChar(0x39C) + "             ";
         QTest::newRow("sharp s keeps length")  << "Straße"   << 2 << "STRAßE          ";
         // One code point outside the BMP counts as one character.
         QTest::newRow("leading U+FEFF kept")   << QString(QChar(0xFEFF)) + "Zoom" << 2 << QString(QChar(0xFEFF)) + "ZOOM           ";
@@ -154,6 +156,11 @@ private slots:
         QCOMPARE(record, framed("L21ZOOM ? ?\xc9       1002402100000039630004"));
 
         QCOMPARE(ToUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
+
+        // Upper-cased first, then converted: "ÿ" and "µ" have no upper case in
+        // Latin-1 and go out as '?'; "ß" stays one character.
+        fields.name = QStringLiteral("ÿµßé");
+        QCOMPARE(LensRecord(fields), framed("L21??\xdf\xc9            1002402100000039630004"));
 
         // A name holding the frame bytes must not end the record early.
         fields.name = QStringLiteral("A\x03"

@@ -12,7 +12,7 @@ set -u
 lumvane=$1 fakeunit=$2 artifacts=$3
 skip() { echo "SKIPPED: $*"; exit 77; }
 
-for tool in unshare ip Xvfb evilwm xdotool import; do
+for tool in unshare ip Xvfb evilwm xlogo xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 mkdir -p "$artifacts"
@@ -54,8 +54,13 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
-evilwm >/dev/null 2>&1 &
-pids+=($!)
+# shellcheck source=../../scripts/window_manager.sh
+. "$(dirname "$0")/../../scripts/window_manager.sh"
+if ! start_window_manager "$work/evilwm.log"; then
+  echo "FAIL: no window manager, so no real window to test"
+  exit 1
+fi
+pids+=("$wm_pid")
 
 export QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
 export ASAN_OPTIONS=detect_leaks=0

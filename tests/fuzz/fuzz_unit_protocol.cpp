@@ -42,7 +42,8 @@ void readsFirstFrame(QByteArrayView read)
 }
 
 // The same bytes as UTF-16 text (lone surrogates included) for a lens name:
-// the record keeps its 41 characters and gives the name back.
+// the record keeps its 41 characters, gives the name back and carries it in
+// upper case.
 void encodesName(const uint8_t *data, size_t size)
 {
     if (size < 1)
@@ -62,6 +63,10 @@ void encodesName(const uint8_t *data, size_t size)
     const ReadBackLens lens = DecodeLensRecord(FirstFramePayload(record));
     check(lens.slot == fields.slot);
     check(lens.name == QString::fromLatin1(ToUnitLatin1(LensNameField(fields.name, fields.slot))));
+    // Upper case on the wire: no byte of the name has an upper case other
+    // than itself (a letter whose upper case Latin-1 lacks goes out as '?').
+    for (const QChar c : lens.name)
+        check(c.toUpper() == c);
     check(lens.focalLength == QStringLiteral("035") && lens.smoothingRow == 4);
 }
 

@@ -1,23 +1,33 @@
 #!/bin/sh
 # Runs the kit window screenshot test on a private X server with a small
-# window manager. Exits 77 (skipped) when there is no X server to start.
+# window manager. Exits 77 (skipped) when the X server or the window manager
+# is not installed, and fails when the window manager does not run.
 # Usage: kit_screenshot.sh <test program> <folder for the pictures>
 set -u
-if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "Xvfb is not installed: screenshot skipped"
-  exit 77
-fi
+for tool in Xvfb xvfb-run evilwm xlogo xdotool bash; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: screenshot skipped"
+    exit 77
+  fi
+done
 program="$1"
 export LUMVANE_SCREENSHOT_DIR="$2"
 export QT_QPA_PLATFORM=xcb
 export QT_XCB_GL_INTEGRATION=none
 mkdir -p "$LUMVANE_SCREENSHOT_DIR"
+helper="$(cd "$(dirname "$0")/../../scripts" && pwd)/window_manager.sh"
 
-exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" sh -c '
-  wm=""
-  if command -v evilwm >/dev/null 2>&1; then evilwm >/dev/null 2>&1 & wm=$!; fi
+exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash -c '
+  . "$1"
+  log=$(mktemp)
+  if ! start_window_manager "$log"; then
+    rm -f "$log"
+    echo "FAIL: no window manager, so the screenshot would not show the window as a user sees it"
+    exit 1
+  fi
+  rm -f "$log"
   "$0"
   rc=$?
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  kill "$wm_pid" 2>/dev/null
   exit $rc
-' "$program"
+' "$program" "$helper"

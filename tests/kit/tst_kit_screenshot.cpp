@@ -59,9 +59,9 @@ private slots:
     {
         frmCSU *kit = Lumvane::frmCSU();
         QVERIFY(QTest::qWaitForWindowExposed(kit));
+        // Only a window manager makes a window active.
         kit->activateWindow();
-        if (!QTest::qWaitForWindowActive(kit))
-            qInfo("no window manager: the window is shown but not active");
+        QVERIFY2(QTest::qWaitForWindowActive(kit), "the window never became active: is a window manager running?");
         QTRY_VERIFY(kit->isVisible());
 
         const QRect content(kit->centralWidget()->mapToGlobal(QPoint(0, 0)), kit->centralWidget()->size());

@@ -14,16 +14,19 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -138,6 +141,32 @@ QList<DeclaredWidget> declaredWidgets()
     list.append({"lblMessageCenter", false, QRect(20, 462, 801, 20)});
     list.append({"btnClose", false, QRect(750, 438, 80, 22), "&Close"});
     return list;
+}
+
+// A desktop theme's dark palette: light text on dark windows and fields.
+QPalette darkTheme()
+{
+    QPalette dark(QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
+}
+
+// As drawn: the colour at `ground` (a point with no text on it) and the
+// darkest grey anywhere.
+struct Drawn {
+    int groundLightness;
+    int darkestGrey;
+};
+Drawn drawn(QWidget *w, QPoint ground)
+{
+    const QImage image = w->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return {image.pixelColor(ground).lightness(), darkest};
 }
 
 QString shownText(const QWidget *w)
@@ -277,6 +306,46 @@ private slots:
         kit->lblMaxADFocus(3)->move(607, 152);
         QCOMPARE(content->childAt(QPoint(500, 160)), kit->lblMinADFocus(3));
         QCOMPARE(content->childAt(QPoint(610, 160)), kit->lblMaxADFocus(3));
+    }
+
+    // Under a dark desktop theme the window still shows its declared colours:
+    // black label text on a light ground, black text on white fields, and a
+    // light window behind them; also when the theme changes while it is open.
+    void declaredColoursUnderADarkTheme()
+    {
+        const QPalette previous = QApplication::palette();
+        const auto restore = qScopeGuard([&previous] { QApplication::setPalette(previous); });
+        QApplication::setPalette(darkTheme());
+        frmCSU *kit = Lumvane::frmCSU();
+        kit->gbLenses()->setEnabled(true); // as once the unit has answered
+        kit->txtLensName(2)->setText("W");
+
+        for (const char *theme : {"dark theme at opening", "theme changed while open"}) {
+            for (QLabel *label : {kit->Label(9), kit->lblSmoothing(), kit->lblMessageCenter(), kit->lblMinADFocus(1)}) {
+                const QString what = QString::fromLatin1(theme) + ": " + label->objectName();
+                QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+                QVERIFY2(label->autoFillBackground(), qPrintable(what));
+                QVERIFY2(label->palette().color(QPalette::Window).lightness() > 200, qPrintable(what));
+            }
+            for (QLineEdit *field : {kit->txtLensName(1), kit->txtFocalLength(8), kit->txtMinFocus(4)}) {
+                QCOMPARE(field->palette().color(QPalette::Base), QColor(Qt::white));
+                QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::black));
+            }
+            // The group's caption and the buttons are drawn on the light window.
+            QVERIFY(kit->gbLenses()->palette().color(QPalette::WindowText).lightness() < 80);
+            QVERIFY(kit->btnClose()->palette().color(QPalette::ButtonText).lightness() < 80);
+
+            const Drawn status = drawn(kit->lblMessageCenter(), QPoint(790, 10));
+            QVERIFY2(status.groundLightness > 200 && status.darkestGrey < 60, theme);
+            const Drawn field = drawn(kit->txtLensName(2), QPoint(200, 11));
+            QVERIFY2(field.groundLightness == 255 && field.darkestGrey < 60, theme);
+            // An empty corner of the window, right of the group.
+            QVERIFY2(drawn(kit->centralWidget(), QPoint(850, 10)).groundLightness > 200, theme);
+
+            QPalette otherDark = darkTheme();
+            otherDark.setColor(QPalette::Window, QColor(0x10, 0x10, 0x40));
+            QApplication::setPalette(otherDark);
+        }
     }
 
     void tooltipsOfTheGroupStayWithTheGroup()

@@ -10,10 +10,14 @@
 #include "frmMonitor.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 class TestHomeWindow : public QObject
 {
@@ -61,6 +65,30 @@ private slots:
         QCOMPARE(home->lblMessageCenter()->geometry(), QRect(20, 442, 680, 20));
         QCOMPARE(home->btnLensKit()->focusPolicy(), Qt::NoFocus);
         QVERIFY(home->lblMessageCenter()->text().isEmpty());
+    }
+
+    // The home window keeps its own colours under a dark desktop theme: the
+    // status line's white text straight on the black rectangle.
+    void statusLineWhiteOnBlackUnderADarkTheme()
+    {
+        const QPalette previous = QApplication::palette();
+        const auto restore = qScopeGuard([&previous] { QApplication::setPalette(previous); });
+        QPalette dark(QColor(0x2d, 0x2d, 0x2d));
+        dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+        QApplication::setPalette(dark);
+
+        frmMain *home = Lumvane::frmMain();
+        QLabel *status = home->lblMessageCenter();
+        home->MessageCenter("WWWW");
+        QVERIFY(!status->autoFillBackground());
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const QImage drawn = home->Rectangle1()->grab(status->geometry()).toImage();
+        int brightest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                brightest = std::max(brightest, qGray(drawn.pixel(x, y)));
+        QCOMPARE(drawn.pixelColor(2, 2), QColor(Qt::black));
+        QVERIFY(brightest > 200);
     }
 
     void connectsAndSendsNothing()
