@@ -122,6 +122,12 @@ public:
     void ProcessInboundLens(const QString &payload);
     // Replaces the status line's text.
     void MessageCenter(const QString &text);
+    // Writes the kit to a kit file the user names; nothing at all while a
+    // file "local-kit.tsv" is in the working folder.
+    void SaveToLocalKit();
+    // Fills the slots from a kit file the user chooses, once the whole file
+    // has been found sound.
+    void LoadLocalKit();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -437,4 +437,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestKitFile)
-#include "tst_kit_file.moc"
+#include "tst_kit_file_format.moc"
