@@ -223,7 +223,11 @@ QString describe(const ValueProblem &problem)
 QString write(const QString &path, const KitValues &kit)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every write reaches the file system here and its
+    // failure is seen: a failure that surfaces only while commit() flushes a
+    // buffer (a full disk, say) does not stop commit() from replacing the old
+    // file with the incomplete new one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     for (const SlotValues &slot : kit) {
         const QByteArray line = lineOf(slot).toUtf8() + lineEnd();
