@@ -298,6 +298,40 @@ private slots:
         QVERIFY(noise.given < 2 * MaxLineBytes);
     }
 
+    void aDeviceThatFailsIsReported()
+    {
+        // Two good lines, then the device fails.
+        class Failing : public QIODevice
+        {
+        public:
+            Failing() { open(QIODevice::ReadOnly); }
+            bool isSequential() const override { return true; }
+
+        protected:
+            qint64 readData(char *data, qint64 max) override
+            {
+                const QByteArray lines = "a\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4\n";
+                if (m_given >= 2 * lines.size()) {
+                    setErrorString("Input/output error");
+                    return -1;
+                }
+                const qint64 n = std::min<qint64>(max, 2 * lines.size() - m_given);
+                for (qint64 i = 0; i < n; ++i)
+                    data[i] = lines[(m_given + i) % lines.size()];
+                m_given += n;
+                return n;
+            }
+            qint64 writeData(const char *, qint64) override { return -1; }
+
+        private:
+            qint64 m_given = 0;
+        } device;
+        const ReadResult r = read(device);
+        QCOMPARE(r.status, ReadResult::Status::CannotRead);
+        QCOMPARE(r.problem(), QStringLiteral("Input/output error"));
+        QVERIFY(r.lines.isEmpty());
+    }
+
     void kitName_data()
     {
         QTest::addColumn<QString>("fileName");

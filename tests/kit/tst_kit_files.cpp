@@ -482,17 +482,29 @@ private slots:
         QCOMPARE(filters, QStringList {"Korrund Telvaris Lens Database File (*.qvd)"});
         QCOMPARE(bytesOf(path("smoke.qvd")), defaultKitFile());
 
+        // "No" goes back to the dialog, which offers the full name; "Yes" replaces.
         kit->txtLensName(1)->setText("CP.2 18");
-        QString question;
+        QStringList questions;
+        QString offeredAgain;
         DialogScript replacing;
         replacing.then<QFileDialog>([&](QFileDialog *dialog) { typeAndAccept(dialog, path("Zeiss CP.2")); });
         replacing.then<QMessageBox>([&](QMessageBox *box) {
-            question = box->text();
+            questions << box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        replacing.then<QFileDialog>([&](QFileDialog *dialog) {
+            offeredAgain = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            typeAndAccept(dialog, path("Zeiss CP.2"));
+        });
+        replacing.then<QMessageBox>([&](QMessageBox *box) {
+            questions << box->text();
             box->button(QMessageBox::Yes)->click();
         });
         kit->btnSaveToLocal()->click();
         QVERIFY(replacing.finished());
-        QCOMPARE(question, QStringLiteral("Zeiss CP.2.qvd already exists.\nDo you want to replace it?"));
+        QCOMPARE(offeredAgain, QStringLiteral("Zeiss CP.2.qvd"));
+        QCOMPARE(
+            questions, QStringList(2, QStringLiteral("Zeiss CP.2.qvd already exists.\nDo you want to replace it?")));
         QCOMPARE(bytesOf(path("Zeiss CP.2.qvd")), defaultKitFile().replace("1 EMPTY", "CP.2 18"));
         QVERIFY(!QFile::exists(path("Zeiss CP.2")));
 
