@@ -15,8 +15,9 @@ class QIODevice;
 
 // Kit files: one line per slot, slot 1 first, each line ten fields separated
 // by single TABs, no header, no quoting. Written in UTF-8 with the platform's
-// line end after every line; read with any line end, in UTF-8 or, when the
-// bytes are not UTF-8, in Windows ANSI (windows-1252).
+// line end after every line. Read with any line end (LF, CR LF, CR), in UTF-8
+// or, when the first eight lines are not all valid UTF-8, in Windows ANSI
+// (windows-1252), and then taken to Windows ANSI.
 namespace Kit::File {
 
 inline constexpr int LineCount = SlotCount;
