@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -50,9 +51,11 @@ QStringList filesIn(const QString &dir)
 }
 
 // Answers the real dialogs a handler opens, in order: each step waits for a
-// visible window of its class (looked for every 10 ms) and acts on it. A
-// modal window still open after 5 s is closed and the script fails, so a
-// stuck dialog costs seconds, not the test's watchdog.
+// visible window of its class (looked for every 10 ms) and acts on it from
+// the event loop, outside the look-out, so that a modal window the action
+// opens in turn is seen too. A modal window left open 5 s after the last
+// action is closed and the script fails: a stuck dialog costs seconds, not
+// the test's watchdog. One script per handler call, gone when it returns.
 class DialogScript : public QObject
 {
 public:
@@ -65,38 +68,44 @@ public:
 
     template <class T> void then(std::function<void(T *)> act)
     {
-        m_steps.append([act](QWidget *w) {
-            auto *t = qobject_cast<T *>(w);
-            if (t)
-                act(t);
-            return t != nullptr;
-        });
+        m_steps.append({[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+            [act](QWidget *w) { act(static_cast<T *>(w)); }});
     }
 
     bool finished() const { return m_steps.isEmpty() && !m_stuck; }
 
 private:
+    struct Step {
+        std::function<bool(QWidget *)> matches;
+        std::function<void(QWidget *)> act;
+    };
+
     void tick()
     {
-        if (m_steps.isEmpty())
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && m_steps.first()(w)) {
-                m_steps.removeFirst();
-                m_since.restart();
-                return;
+        if (!m_steps.isEmpty()) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && !m_handled.contains(w) && m_steps.first().matches(w)) {
+                    m_handled.append(w);
+                    QTimer::singleShot(0, w, [w, act = m_steps.takeFirst().act] { act(w); });
+                    m_since.restart();
+                    return;
+                }
             }
         }
+        m_handled.removeIf([](const QPointer<QWidget> &w) { return w.isNull() || !w->isVisible(); });
         if (m_since.elapsed() > 5000) {
-            m_stuck = true;
-            if (QWidget *modal = QApplication::activeModalWidget())
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_stuck = true;
                 modal->close();
+                m_since.restart();
+            }
         }
     }
 
     QTimer m_poll;
     QElapsedTimer m_since;
-    QList<std::function<bool(QWidget *)>> m_steps;
+    QList<Step> m_steps;
+    QList<QPointer<QWidget>> m_handled;
     bool m_stuck = false;
 };
 
@@ -470,38 +479,44 @@ private slots:
             static_cast<QDialog *>(dialog)->accept(); // runs the file dialog's own checks
         };
 
-        DialogScript saving;
-        saving.then<QFileDialog>([&](QFileDialog *dialog) {
-            suggested = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
-            filters = dialog->nameFilters();
-            typeAndAccept(dialog, path("smoke"));
-        });
-        kit->btnSaveToLocal()->click();
-        QVERIFY(saving.finished());
+        {
+            DialogScript saving;
+            saving.then<QFileDialog>([&](QFileDialog *dialog) {
+                suggested = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+                filters = dialog->nameFilters();
+                typeAndAccept(dialog, path("smoke"));
+            });
+            kit->btnSaveToLocal()->click();
+            QVERIFY(saving.finished());
+        }
         QCOMPARE(suggested, QStringLiteral("local-kit"));
         QCOMPARE(filters, QStringList {"Korrund Telvaris Lens Database File (*.qvd)"});
         QCOMPARE(bytesOf(path("smoke.qvd")), defaultKitFile());
 
-        // "No" goes back to the dialog, which offers the full name; "Yes" replaces.
+        // "No" goes back to the dialog, which offers the full name; "Yes"
+        // replaces. (Whether the dialog itself or the wrapper asks depends on
+        // where the focus is; the question is the same.)
         kit->txtLensName(1)->setText("CP.2 18");
         QStringList questions;
         QString offeredAgain;
-        DialogScript replacing;
-        replacing.then<QFileDialog>([&](QFileDialog *dialog) { typeAndAccept(dialog, path("Zeiss CP.2")); });
-        replacing.then<QMessageBox>([&](QMessageBox *box) {
-            questions << box->text();
-            box->button(QMessageBox::No)->click();
-        });
-        replacing.then<QFileDialog>([&](QFileDialog *dialog) {
-            offeredAgain = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
-            typeAndAccept(dialog, path("Zeiss CP.2"));
-        });
-        replacing.then<QMessageBox>([&](QMessageBox *box) {
-            questions << box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
-        kit->btnSaveToLocal()->click();
-        QVERIFY(replacing.finished());
+        {
+            DialogScript replacing;
+            replacing.then<QFileDialog>([&](QFileDialog *dialog) { typeAndAccept(dialog, path("Zeiss CP.2")); });
+            replacing.then<QMessageBox>([&](QMessageBox *box) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            replacing.then<QFileDialog>([&](QFileDialog *dialog) {
+                offeredAgain = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+                typeAndAccept(dialog, path("Zeiss CP.2"));
+            });
+            replacing.then<QMessageBox>([&](QMessageBox *box) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            });
+            kit->btnSaveToLocal()->click();
+            QVERIFY(replacing.finished());
+        }
         QCOMPARE(offeredAgain, QStringLiteral("Zeiss CP.2.qvd"));
         QCOMPARE(
             questions, QStringList(2, QStringLiteral("Zeiss CP.2.qvd already exists.\nDo you want to replace it?")));
@@ -510,13 +525,15 @@ private slots:
 
         kit->ResetKit();
         kit->txtLensName(2)->setText("typed");
-        DialogScript loading;
-        loading.then<QFileDialog>([&](QFileDialog *dialog) {
-            filters = dialog->nameFilters();
-            typeAndAccept(dialog, path("Zeiss CP.2.qvd"));
-        });
-        kit->btnLoadKit()->click();
-        QVERIFY(loading.finished());
+        {
+            DialogScript loading;
+            loading.then<QFileDialog>([&](QFileDialog *dialog) {
+                filters = dialog->nameFilters();
+                typeAndAccept(dialog, path("Zeiss CP.2.qvd"));
+            });
+            kit->btnLoadKit()->click();
+            QVERIFY(loading.finished());
+        }
         QCOMPARE(filters, QStringList {"Korrund Telvaris Lens Database File (*.qvd)"});
         QCOMPARE(kit->txtLensName(1)->text(), QStringLiteral("CP.2 18"));
         QCOMPARE(kit->txtLensName(2)->text(), QStringLiteral("2 EMPTY"));
