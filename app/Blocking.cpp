@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -13,6 +15,15 @@ constexpr QFileDialog::Options DialogOptions = QFileDialog::DontUseNativeDialog;
 #else
 constexpr QFileDialog::Options DialogOptions = {};
 #endif
+
+// The one extension a filter such as "Kits (*.qvd)" names, without its dot;
+// empty when it names none or several.
+QString onlyExtension(const QString &filter)
+{
+    static const QRegularExpression one(QStringLiteral(R"(\(\*\.([^\s()*]+)\)\s*$)"));
+    const QRegularExpressionMatch match = one.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 Blocking::Hooks &hooks()
 {
@@ -44,7 +55,30 @@ QString saveFileName(QWidget *parent, const QString &suggestedName, const QStrin
 {
     if (hooks().saveFile)
         return hooks().saveFile(suggestedName, filter);
-    return QFileDialog::getSaveFileName(parent, QString(), suggestedName, filter, nullptr, DialogOptions);
+    // A name chosen without the filter's one extension gets it. The dialog
+    // adds it to a name without a dot and asks before replacing that file;
+    // for a name with another dot ("Zeiss CP.2") the question is asked here.
+    const QString extension = onlyExtension(filter);
+    QString name = suggestedName;
+    for (;;) {
+        QFileDialog dialog(parent, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(DialogOptions);
+        dialog.setDefaultSuffix(extension);
+        dialog.selectFile(name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        QString chosen = dialog.selectedFiles().constFirst();
+        if (extension.isEmpty() || chosen.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+            return chosen;
+        chosen += QLatin1Char('.') + extension;
+        if (!QFileInfo::exists(chosen))
+            return chosen;
+        const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?");
+        if (QMessageBox::question(parent, QString(), question.arg(QFileInfo(chosen).fileName())) == QMessageBox::Yes)
+            return chosen;
+        name = chosen; // back to the dialog, in the same folder
+    }
 }
 
 QString openFileName(QWidget *parent, const QString &filter)

@@ -17,7 +17,8 @@ int showModal(QDialog *dialog);
 // A modal message box with one OK button.
 void messageBox(QWidget *parent, const QString &text);
 
-// File dialogs filtered by `filter`; an empty result means cancelled.
+// File dialogs filtered by `filter`; an empty result means cancelled. When
+// the filter names one extension, the save dialog's answer ends with it.
 QString saveFileName(QWidget *parent, const QString &suggestedName, const QString &filter);
 QString openFileName(QWidget *parent, const QString &filter);
 

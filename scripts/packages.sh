@@ -12,6 +12,7 @@ packages=(
   binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 desktop-file-utils libxml2-utils shared-mime-info
   openssl
   xfonts-base
+  mount
 )
 
 missing=()

@@ -41,7 +41,7 @@ public:
     int MotorDirection = 0;
     // True while lens records are being read back from the unit.
     bool READINGLENSES = false;
-    // The lines of the last kit file read.
+    // The eight lines of the kit file loaded last; a save empties it.
     QStringList LocalKit;
 
     // The window's controls, found once when the window is built. The
@@ -122,6 +122,12 @@ public:
     void ProcessInboundLens(const QString &payload);
     // Replaces the status line's text.
     void MessageCenter(const QString &text);
+    // Writes the kit to a kit file the user names; nothing at all while a
+    // file "local-kit.tsv" is in the working folder.
+    void SaveToLocalKit();
+    // Fills the slots from a kit file the user chooses, once its first eight
+    // lines have been found sound.
+    void LoadLocalKit();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,10 +1,139 @@
 // Saving and loading kit files from the lens kit window.
 #include "frmCSU.h"
 
+#include "Blocking.h"
+#include "DocumentType.h"
+#include "KitFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace {
+
+// While this file exists in the working folder, "Save Kit" does nothing.
+constexpr char LocalKitFile[] = "local-kit.tsv";
+constexpr char SuggestedName[] = "local-kit";
+
+Kit::File::KitValues kitOf(const frmCSU &w)
+{
+    Kit::File::KitValues kit;
+    for (int n = 1; n <= Kit::SlotCount; ++n) {
+        Kit::File::SlotValues &s = kit[n - 1];
+        s.LensName = w.txtLensName(n)->text();
+        s.MotorDirection = w.txtMotorDirection(n)->text();
+        s.FocalLength = w.txtFocalLength(n)->text();
+        s.MinADFocus = w.lblMinADFocus(n)->text();
+        s.MinFocus = w.txtMinFocus(n)->text();
+        s.MaxADFocus = w.lblMaxADFocus(n)->text();
+        s.Smoothing = w.txtSmoothing(n)->currentIndex();
+        s.FStop = w.txtFStop(n)->text();
+    }
+    return kit;
+}
+
+QString notSaved(const QString &why)
+{
+    return QStringLiteral("The kit was not saved. ") + why;
+}
+
+} // namespace
+
 void frmCSU::btnSaveToLocal_Action()
 {
+    try {
+        SaveToLocalKit();
+    } catch (const std::exception &e) {
+        Blocking::messageBox(this, notSaved(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void frmCSU::SaveToLocalKit()
+{
+    if (QFileInfo::exists(QString::fromLatin1(LocalKitFile)))
+        return;
+    LocalKit.clear();
+
+    // Refuse before asking for a name when the kit cannot be written as it
+    // stands, and again after the dialog: the unit may have changed a slot
+    // while it was open.
+    if (const auto problem = Kit::File::problemForSaving(kitOf(*this))) {
+        Blocking::messageBox(this, notSaved(Kit::File::describe(*problem)));
+        return;
+    }
+    const QString chosen = Blocking::saveFileName(
+        this, QString::fromLatin1(SuggestedName), LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString path = Kit::File::withExtension(chosen);
+
+    const Kit::File::KitValues kit = kitOf(*this);
+    if (const auto problem = Kit::File::problemForSaving(kit)) {
+        Blocking::messageBox(this, notSaved(Kit::File::describe(*problem)));
+        return;
+    }
+    const QString failure = Kit::File::write(path, kit);
+    if (!failure.isNull())
+        Blocking::messageBox(this,
+            notSaved(QStringLiteral("\"%1\" could not be written: %2. Any file of that name is as it was.")
+                         .arg(QDir::toNativeSeparators(path), failure)));
 }
 
 void frmCSU::btnLoadKit_Action()
 {
+    try {
+        LoadLocalKit();
+    } catch (const std::exception &e) {
+        Blocking::messageBox(this, QStringLiteral("The kit was not loaded. ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmCSU::LoadLocalKit()
+{
+    // A cancelled dialog changes nothing.
+    const QString path = Blocking::openFileName(this, LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
+    if (path.isEmpty())
+        return;
+
+    // The whole file is checked before anything of the window changes.
+    const Kit::File::ReadResult file = Kit::File::read(path);
+    using Status = Kit::File::ReadResult::Status;
+    const QString fileName = QFileInfo(path).fileName();
+    switch (file.status) {
+    case Status::Loaded:
+        break;
+    case Status::CannotOpen:
+    case Status::CannotRead:
+        Blocking::messageBox(this,
+            QStringLiteral("The kit file \"%1\" could not be read: %2.")
+                .arg(QDir::toNativeSeparators(path), file.problem()));
+        return;
+    case Status::TooFewLines:
+    case Status::TooFewFields:
+    case Status::LineTooLong:
+        MessageCenter(QStringLiteral("Kit not loaded from %1: %2").arg(fileName, file.problem()));
+        return;
+    }
+
+    LocalKit = file.lines;
+    const QString loaded = QStringLiteral("Loaded Kit: ") + Kit::File::kitName(fileName);
+    lblKitName()->setText(loaded);
+    lblMessageCenter()->setText(loaded);
+
+    // Slot by slot, each slot's fields in this order; the motor direction
+    // stays as it is.
+    for (int n = 1; n <= Kit::SlotCount; ++n) {
+        const Kit::File::LoadedSlot &s = file.kit[n - 1];
+        txtLensName(n)->setText(s.LensName);
+        txtFocalLength(n)->setText(s.FocalLength);
+        txtMinFocus(n)->setText(s.MinFocus);
+        lblMinADFocus(n)->setText(s.MinADFocus);
+        lblMaxADFocus(n)->setText(s.MaxADFocus);
+        txtSmoothing(n)->setCurrentIndex(s.Smoothing);
+        txtFStop(n)->setText(s.FStop);
+    }
 }

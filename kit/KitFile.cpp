@@ -1,0 +1,338 @@
+#include "KitFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace Kit::File {
+
+namespace {
+
+constexpr QLatin1Char Tab('\t');
+constexpr QLatin1String Extension(".qvd");
+
+// windows-1252 0x80 to 0x9F; the five bytes the code page leaves undefined
+// stand for the control characters of the same value.
+constexpr char16_t High1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+bool inWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (char16_t mapped : High1252)
+        if (mapped == c)
+            return true;
+    return false;
+}
+
+// One line's bytes from a device: without its line end, which is LF, CR LF
+// or a lone CR.
+enum class LineRead { Line, End, TooLong, Error };
+
+LineRead readLine(QIODevice &device, QByteArray &line)
+{
+    line.clear();
+    char buffer[16384];
+    for (;;) {
+        const qint64 n = device.peek(buffer, qint64(sizeof buffer));
+        if (n < 0)
+            return LineRead::Error;
+        if (n == 0)
+            // End of data: a last line without a line end still counts.
+            return line.isEmpty() ? LineRead::End : LineRead::Line;
+        qint64 i = 0;
+        while (i < n && buffer[i] != '\n' && buffer[i] != '\r')
+            ++i;
+        line.append(buffer, i);
+        if (line.size() > MaxLineBytes)
+            return LineRead::TooLong;
+        if (i == n) {
+            if (device.skip(n) != n)
+                return LineRead::Error;
+            continue;
+        }
+        const bool cr = buffer[i] == '\r';
+        if (device.skip(i + 1) != i + 1)
+            return LineRead::Error;
+        if (cr) {
+            // CR LF is one line end; the LF may lie beyond this buffer.
+            char next = 0;
+            const qint64 got = device.peek(&next, 1);
+            if (got < 0)
+                return LineRead::Error;
+            if (got == 1 && next == '\n' && device.skip(1) != 1)
+                return LineRead::Error;
+        }
+        return LineRead::Line;
+    }
+}
+
+// The lines as text: UTF-8 when every one of them is valid UTF-8 (a byte
+// order mark at the start of the file is dropped), else windows-1252.
+QStringList decode(const QList<QByteArray> &raw)
+{
+    QStringList lines;
+    bool utf8 = true;
+    for (const QByteArray &bytes : raw) {
+        QStringDecoder decoder(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        lines << decoder.decode(bytes);
+        if (decoder.hasError()) {
+            utf8 = false;
+            break;
+        }
+    }
+    if (utf8) {
+        if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
+            lines.first().remove(0, 1);
+        return lines;
+    }
+    lines.clear();
+    for (const QByteArray &bytes : raw)
+        lines << fromWindows1252(bytes);
+    return lines;
+}
+
+ReadResult failed(ReadResult::Status status, int line = 0, qsizetype count = 0, const QString &error = QString())
+{
+    ReadResult r;
+    r.status = status;
+    r.line = line;
+    r.count = count;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+QString lineOf(const SlotValues &slot)
+{
+    const QString fields[FieldCount] = {
+        slot.LensName,
+        QStringLiteral("1"),
+        slot.MotorDirection,
+        slot.FocalLength,
+        QStringLiteral("021"),
+        slot.MinADFocus,
+        slot.MinFocus,
+        slot.MaxADFocus,
+        Kit::Smoothing::kitFileText(slot.Smoothing),
+        slot.FStop,
+    };
+    QString line = fields[0];
+    for (int i = 1; i < FieldCount; ++i)
+        line += Tab + fields[i];
+    return line;
+}
+
+qsizetype fieldCount(QStringView line)
+{
+    return line.count(Tab) + 1;
+}
+
+std::optional<LoadedSlot> slotFromLine(QStringView line)
+{
+    const QList<QStringView> fields = line.split(Tab);
+    if (fields.size() < FieldCount)
+        return std::nullopt;
+    LoadedSlot slot;
+    slot.LensName = fields[LensNameField].toString();
+    slot.FocalLength = fields[FocalLengthField].toString();
+    slot.MinFocus = fields[MinFocusField].toString();
+    slot.MinADFocus = fields[MinADFocusField].toString();
+    slot.MaxADFocus = fields[MaxADFocusField].toString();
+    slot.Smoothing = smoothingRow(fields[SmoothingField]);
+    slot.FStop = fields[FStopField].toString();
+    return slot;
+}
+
+int smoothingRow(QStringView field)
+{
+    const int row = Kit::Smoothing::rowFromKitFileText(field);
+    return row >= 0 && row < Kit::Smoothing::Levels ? row : Kit::Smoothing::NoRow;
+}
+
+QByteArray lineEnd()
+{
+#if defined(Q_OS_WIN)
+    return QByteArrayLiteral("\r\n");
+#else
+    return QByteArrayLiteral("\n");
+#endif
+}
+
+QByteArray content(const KitValues &kit)
+{
+    QByteArray bytes;
+    for (const SlotValues &slot : kit)
+        bytes += lineOf(slot).toUtf8() + lineEnd();
+    return bytes;
+}
+
+std::optional<ValueProblem> problemForSaving(const KitValues &kit)
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        const SlotValues &s = kit[i];
+        const std::pair<const QString *, const char *> fields[] = {
+            {&s.LensName, "lens name"},
+            {&s.MotorDirection, "motor direction"},
+            {&s.FocalLength, "focal length"},
+            {&s.MinADFocus, "min AD focus"},
+            {&s.MinFocus, "min focus"},
+            {&s.MaxADFocus, "max AD focus"},
+            {&s.FStop, "F-stop"},
+        };
+        for (const auto &[value, name] : fields) {
+            if (value->contains(Tab) || value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r')))
+                return ValueProblem {ValueProblem::Kind::BreaksLayout, i + 1, QString::fromLatin1(name)};
+        }
+        if (lineOf(s).toUtf8().size() > MaxLineBytes) {
+            // Name the field that makes the line too long.
+            const auto longest = std::max_element(std::begin(fields), std::end(fields),
+                [](const auto &a, const auto &b) { return a.first->size() < b.first->size(); });
+            return ValueProblem {ValueProblem::Kind::TooLong, i + 1, QString::fromLatin1(longest->second)};
+        }
+    }
+    return std::nullopt;
+}
+
+QString describe(const ValueProblem &problem)
+{
+    switch (problem.kind) {
+    case ValueProblem::Kind::BreaksLayout:
+        return QStringLiteral("The %1 of slot %2 holds a tab or a line break, which a kit file cannot keep.")
+            .arg(problem.field)
+            .arg(problem.slot);
+    case ValueProblem::Kind::TooLong:
+        return QStringLiteral("The %1 of slot %2 is too long for a kit file.").arg(problem.field).arg(problem.slot);
+    }
+    return QString();
+}
+
+QString write(const QString &path, const KitValues &kit)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that every write reaches the file system here and its
+    // failure is seen: a failure that surfaces only while commit() flushes a
+    // buffer (a full disk, say) does not stop commit() from replacing the old
+    // file with the incomplete new one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    for (const SlotValues &slot : kit) {
+        const QByteArray line = lineOf(slot).toUtf8() + lineEnd();
+        if (file.write(line) != line.size()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return reason;
+        }
+    }
+    // Only a complete file replaces the old one.
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QString ReadResult::problem() const
+{
+    switch (status) {
+    case Status::Loaded:
+        return QString();
+    case Status::CannotOpen:
+    case Status::CannotRead:
+        return error;
+    case Status::TooFewLines:
+        if (count == 0)
+            return QStringLiteral("the file is empty; a kit file has %1 lines").arg(LineCount);
+        return QStringLiteral("the file ends after line %1; a kit file has %2 lines").arg(count).arg(LineCount);
+    case Status::TooFewFields:
+        return QStringLiteral("line %1 has too few fields (%2 of %3)").arg(line).arg(count).arg(FieldCount);
+    case Status::LineTooLong:
+        return QStringLiteral("line %1 is too long for a kit file").arg(line);
+    }
+    return QString();
+}
+
+ReadResult read(QIODevice &device)
+{
+    QList<QByteArray> raw;
+    QByteArray bytes;
+    while (raw.size() < LineCount) {
+        switch (readLine(device, bytes)) {
+        case LineRead::Line:
+            raw << bytes;
+            continue;
+        case LineRead::End:
+            return failed(ReadResult::Status::TooFewLines, 0, raw.size());
+        case LineRead::TooLong:
+            return failed(ReadResult::Status::LineTooLong, int(raw.size()) + 1);
+        case LineRead::Error:
+            return failed(ReadResult::Status::CannotRead, 0, 0, device.errorString());
+        }
+    }
+
+    ReadResult result;
+    const QStringList decoded = decode(raw);
+    for (int i = 0; i < LineCount; ++i) {
+        const QString line = toWindowsAnsi(decoded[i]);
+        const std::optional<LoadedSlot> slot = slotFromLine(line);
+        if (!slot)
+            return failed(ReadResult::Status::TooFewFields, i + 1, fieldCount(line));
+        result.lines << line;
+        result.kit[i] = *slot;
+    }
+    result.status = ReadResult::Status::Loaded;
+    return result;
+}
+
+ReadResult read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(ReadResult::Status::CannotOpen, 0, 0, file.errorString());
+    return read(file);
+}
+
+QString kitName(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype at = name.indexOf(Extension, 0, Qt::CaseInsensitive);
+    return at < 0 ? name : name.left(at);
+}
+
+QString withExtension(const QString &path)
+{
+    return path.endsWith(Extension, Qt::CaseInsensitive) ? path : path + Extension;
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *out++ = QChar(u >= 0x80 && u < 0xA0 ? High1252[u - 0x80] : char16_t(u));
+    }
+    return text;
+}
+
+QString toWindowsAnsi(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        out += inWindows1252(c) ? QChar(char16_t(c)) : QLatin1Char('?');
+    return out;
+}
+
+} // namespace Kit::File

@@ -1,0 +1,474 @@
+#include "KitFile.h"
+#include "LensKit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Kit::File;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Kit::File::SlotValues)
+Q_DECLARE_METATYPE(Kit::File::ReadResult::Status)
+
+namespace {
+
+#if defined(Q_OS_WIN)
+const QByteArray Eol = "\r\n";
+#else
+const QByteArray Eol = "\n";
+#endif
+
+KitValues defaultValues()
+{
+    KitValues kit;
+    for (int i = 0; i < Kit::SlotCount; ++i) {
+        const Kit::DefaultSlot &d = Kit::defaultKit()[i];
+        kit[i]
+            = SlotValues {d.LensName, "0", d.FocalLength, d.MinADFocus, d.MinFocus, d.MaxADFocus, d.Smoothing, d.FStop};
+    }
+    return kit;
+}
+
+LoadedSlot loadedFrom(const SlotValues &s)
+{
+    return LoadedSlot {s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, s.Smoothing, s.FStop};
+}
+
+ReadResult readBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer);
+}
+
+// A device that never ends: `pattern` over and over. Counts what it gave.
+class EndlessDevice : public QIODevice
+{
+public:
+    explicit EndlessDevice(QByteArray pattern)
+        : m_pattern(std::move(pattern))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 given = 0;
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        for (qint64 i = 0; i < max; ++i)
+            data[i] = m_pattern[(given + i) % m_pattern.size()];
+        given += max;
+        return max;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pattern;
+};
+
+// Eight kit lines with the Windows ANSI characters in slot 1, the rest ASCII,
+// joined by `eol`; `name1` is slot 1's lens name as bytes.
+QByteArray kitBytes(const QByteArray &name1, const QByteArray &eol, bool lastEol = true)
+{
+    QByteArray bytes;
+    for (int slot = 1; slot <= 8; ++slot) {
+        const QByteArray name = slot == 1 ? name1 : QByteArray::number(slot) + " EMPTY";
+        bytes += name + "\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4";
+        if (slot < 8 || lastEol)
+            bytes += eol;
+    }
+    return bytes;
+}
+
+} // namespace
+
+namespace Kit::File {
+char *toString(const LoadedSlot &s)
+{
+    const QStringList fields {
+        s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, QString::number(s.Smoothing), s.FStop};
+    return qstrdup(fields.join(QLatin1Char('|')).toUtf8().constData());
+}
+} // namespace Kit::File
+
+class TestKitFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultKitIsTheWorkedExample()
+    {
+        const QByteArray expected = "1 EMPTY\t1\t0\t18\t021\t0\t39\t63000\t5\t2.4" + Eol
+            + "2 EMPTY\t1\t0\t28\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "5 EMPTY\t1\t0\t85\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "6 EMPTY\t1\t0\t100\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "7 EMPTY\t1\t0\t135\t021\t0\t39\t63000\t5\t2.4" + Eol //
+            + "8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4" + Eol;
+        const KitValues kit = defaultValues();
+        QCOMPARE(content(kit), expected);
+
+        const ReadResult back = readBytes(expected);
+        QVERIFY(back.loaded());
+        QCOMPARE(back.lines, QString::fromLatin1(expected).split(QString::fromLatin1(Eol), Qt::SkipEmptyParts));
+        for (int i = 0; i < Kit::SlotCount; ++i)
+            QCOMPARE(back.kit[i], loadedFrom(kit[i]));
+    }
+
+    void slotsSurviveTheRoundTrip_data()
+    {
+        QTest::addColumn<SlotValues>("slot");
+        QTest::addColumn<QStringList>("fields");
+        // clang-format off
+        QTest::newRow("blanks, lower case, 20 characters, 018")
+            << SlotValues {"  zeiss super speed ", "0", "018", "3200", "14", "62000", 0, "1.3"}
+            << QStringList {"  zeiss super speed ", "1", "0", "018", "021", "3200", "14", "62000", "1", "1.3"};
+        QTest::newRow("every value empty, no smoothing row")
+            << SlotValues {"", "", "", "", "", "", -1, ""}
+            << QStringList {"", "1", "", "", "021", "", "", "", "", ""};
+        QTest::newRow("no smoothing row between two values")
+            << SlotValues {"Wide", "1", "12", "0", "9", "63000", -1, "2.8"}
+            << QStringList {"Wide", "1", "1", "12", "021", "0", "9", "63000", "", "2.8"};
+        QTest::newRow("last row, long AD values kept as they are")
+            << SlotValues {"Tele", "0", "300", "0000123", "120", "999999", 9, "T4"}
+            << QStringList {"Tele", "1", "0", "300", "021", "0000123", "120", "999999", "10", "T4"};
+        QTest::newRow("Windows ANSI characters")
+            << SlotValues {u"µ-Optik é ÿ ß €"_s, "0", "50", "0", "39", "63000", 4, u"T2.1‰"_s}
+            << QStringList {u"µ-Optik é ÿ ß €"_s, "1", "0", "50", "021", "0", "39", "63000", "5", u"T2.1‰"_s};
+        // clang-format on
+    }
+    void slotsSurviveTheRoundTrip()
+    {
+        QFETCH(SlotValues, slot);
+        QFETCH(QStringList, fields);
+        const QString line = lineOf(slot);
+        QCOMPARE(line.count(QLatin1Char('\t')), 9);
+        QCOMPARE(line.split(QLatin1Char('\t')), fields);
+        QCOMPARE(line.endsWith(QLatin1Char('\t')), slot.FStop.isEmpty());
+        QCOMPARE(slotFromLine(line), std::optional<LoadedSlot>(loadedFrom(slot)));
+
+        // The same slot in every line, through a whole file.
+        KitValues kit;
+        kit.fill(slot);
+        const ReadResult back = readBytes(content(kit));
+        QCOMPARE(back.status, ReadResult::Status::Loaded);
+        for (const LoadedSlot &loaded : back.kit)
+            QCOMPARE(loaded, loadedFrom(slot));
+    }
+
+    void fieldsAfterTheTenthAreIgnored()
+    {
+        const auto slot = slotFromLine(u"n\t7\t7\t35\t7\t1\t39\t2\t3\t2.4\textra\t\tmore");
+        QVERIFY(slot);
+        QCOMPARE(*slot, (LoadedSlot {"n", "35", "39", "1", "2", 2, "2.4"}));
+        QVERIFY(!slotFromLine(u"n\t1\t0\t35\t021\t0\t39\t63000\t5"));
+    }
+
+    void filesFromEveryPlatformReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray utf8 = "Caf\xC3\xA9 \xC2\xB5 \xC3\xBF\xC3\x9F \xE2\x82\xAC";
+        const QByteArray ansi = "Caf\xE9 \xB5 \xFF\xDF \x80";
+        QTest::newRow("UTF-8, LF") << kitBytes(utf8, "\n");
+        QTest::newRow("UTF-8, CR LF") << kitBytes(utf8, "\r\n");
+        QTest::newRow("UTF-8, CR") << kitBytes(utf8, "\r");
+        QTest::newRow("UTF-8 with byte order mark") << "\xEF\xBB\xBF" + kitBytes(utf8, "\n");
+        QTest::newRow("UTF-8, no end after the last line") << kitBytes(utf8, "\r\n", false);
+        QTest::newRow("Windows ANSI, LF") << kitBytes(ansi, "\n");
+        QTest::newRow("Windows ANSI, CR LF") << kitBytes(ansi, "\r\n");
+        QTest::newRow("Windows ANSI, CR, no end after the last line") << kitBytes(ansi, "\r", false);
+        QByteArray mixed = kitBytes(utf8, "\n");
+        mixed.replace("\t2.4\n3 EMPTY", "\t2.4\r\n3 EMPTY").replace("\t2.4\n6 EMPTY", "\t2.4\r6 EMPTY");
+        QTest::newRow("mixed line ends") << mixed;
+    }
+    void filesFromEveryPlatformReadAlike()
+    {
+        QFETCH(QByteArray, bytes);
+        const ReadResult r = readBytes(bytes);
+        QCOMPARE(r.status, ReadResult::Status::Loaded);
+        QCOMPARE(r.lines.size(), 8);
+        QCOMPARE(r.lines[0], u"Café µ ÿß €\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4"_s);
+        QCOMPARE(r.kit[0].LensName, u"Café µ ÿß €"_s);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(r.kit[i].FStop, QStringLiteral("2.4")); // no CR left on it
+            QCOMPARE(r.kit[i].Smoothing, 4);
+        }
+        QCOMPARE(r.kit[7].LensName, QStringLiteral("8 EMPTY"));
+    }
+
+    void linesAreTakenToWindowsAnsi_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ansi");
+        QTest::newRow("ASCII") << "Prime 35 T2.4"
+                               << "Prime 35 T2.4";
+        QTest::newRow("Latin-1 and the code page's own") << u"µéÿß €‰Œž…"_s << u"µéÿß €‰Œž…"_s;
+        QTest::newRow("undefined byte values pass")
+            << u"\u0081\u008D\u008F\u0090\u009D"_s << u"\u0081\u008D\u008F\u0090\u009D"_s;
+        QTest::newRow("missing from the code page") << u"日本 Ω \u0085"_s << "?? ? ?";
+        QTest::newRow("outside the BMP counts once") << u"a😀b"_s << "a?b";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x"
+                                        << "?x";
+    }
+    void linesAreTakenToWindowsAnsi()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, ansi);
+        QCOMPARE(toWindowsAnsi(text), ansi);
+        // A UTF-8 file holding the text loads it so.
+        const ReadResult r = readBytes(kitBytes(text.toUtf8(), "\n"));
+        QCOMPARE(r.status, ReadResult::Status::Loaded);
+        QCOMPARE(r.kit[0].LensName, ansi);
+    }
+
+    void everyWindowsAnsiByteComesBack()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        const QString text = fromWindows1252(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(text.at(0x80), QChar(0x20AC));
+        QCOMPARE(text.at(0x9F), QChar(0x0178));
+        QCOMPARE(text.at(0xFF), QChar(0x00FF));
+        QCOMPARE(toWindowsAnsi(text), text);
+    }
+
+    void malformedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ReadResult::Status>("status");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("problem");
+        using S = ReadResult::Status;
+        const QByteArray good = kitBytes("Prime", "\n");
+        const QList<QByteArray> lines = good.split('\n');
+        auto withLine = [&lines](int index, const QByteArray &line) {
+            QList<QByteArray> l = lines;
+            l[index] = line;
+            return l.join('\n');
+        };
+        QTest::newRow("empty") << QByteArray() << S::TooFewLines << 0 << "the file is empty; a kit file has 8 lines";
+        QTest::newRow("line ends only") << QByteArray("\n") << S::TooFewLines << 0
+                                        << "the file ends after line 1; a kit file has 8 lines";
+        QTest::newRow("seven lines") << lines.mid(0, 7).join('\n') << S::TooFewLines << 0
+                                     << "the file ends after line 7; a kit file has 8 lines";
+        QTest::newRow("nine fields in line 3") << withLine(2, "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5")
+                                               << S::TooFewFields << 3 << "line 3 has too few fields (9 of 10)";
+        QTest::newRow("blank line 5") << withLine(4, "") << S::TooFewFields << 5
+                                      << "line 5 has too few fields (1 of 10)";
+        QTest::newRow("eighth line cut short at the end") << lines.mid(0, 7).join('\n')
+                + "\n8 EMPTY\t1" << S::TooFewFields << 8 << "line 8 has too few fields (2 of 10)";
+        QTest::newRow("line 2 too long") << withLine(1, QByteArray(MaxLineBytes + 1, 'x')) << S::LineTooLong << 2
+                                         << "line 2 is too long for a kit file";
+    }
+    void malformedFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ReadResult::Status, status);
+        QFETCH(int, line);
+        QFETCH(QString, problem);
+        const ReadResult r = readBytes(bytes);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.line, line);
+        QCOMPARE(r.problem(), problem);
+        QVERIFY(r.lines.isEmpty());
+    }
+
+    void nothingIsReadPastTheEighthLine()
+    {
+        const QByteArray line = "Prime\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4\r\n";
+        EndlessDevice lines(line);
+        const ReadResult r = read(lines);
+        QVERIFY(r.loaded());
+        QCOMPARE(r.lines.size(), 8);
+        QCOMPARE(r.kit[7].FStop, QStringLiteral("2.4"));
+        QVERIFY2(lines.given < 64 * 1024, QByteArray::number(lines.given));
+
+        // Without any line end the read stops at the longest line allowed.
+        EndlessDevice noise(QByteArray("\x01\xFE\t "));
+        const ReadResult refused = read(noise);
+        QCOMPARE(refused.status, ReadResult::Status::LineTooLong);
+        QVERIFY(noise.given < 2 * MaxLineBytes);
+    }
+
+    void aDeviceThatFailsIsReported()
+    {
+        // Two good lines, then the device fails.
+        class Failing : public QIODevice
+        {
+        public:
+            Failing() { open(QIODevice::ReadOnly); }
+            bool isSequential() const override { return true; }
+
+        protected:
+            qint64 readData(char *data, qint64 max) override
+            {
+                const QByteArray lines = "a\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4\n";
+                if (m_given >= 2 * lines.size()) {
+                    setErrorString("Input/output error");
+                    return -1;
+                }
+                const qint64 n = std::min<qint64>(max, 2 * lines.size() - m_given);
+                for (qint64 i = 0; i < n; ++i)
+                    data[i] = lines[(m_given + i) % lines.size()];
+                m_given += n;
+                return n;
+            }
+            qint64 writeData(const char *, qint64) override { return -1; }
+
+        private:
+            qint64 m_given = 0;
+        } device;
+        const ReadResult r = read(device);
+        QCOMPARE(r.status, ReadResult::Status::CannotRead);
+        QCOMPARE(r.problem(), QStringLiteral("Input/output error"));
+        QVERIFY(r.lines.isEmpty());
+    }
+
+    void kitName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Primes.qvd") << "Primes.qvd"
+                                    << "Primes";
+        QTest::newRow("Set.QVD") << "Set.QVD"
+                                 << "Set";
+        QTest::newRow("a.qvd.qvd") << "a.qvd.qvd"
+                                   << "a";
+        QTest::newRow("x.qvdkit.qvd") << "x.qvdkit.qvd"
+                                      << "x";
+        QTest::newRow(".qvd") << ".qvd"
+                              << "";
+        QTest::newRow("no .qvd: the whole name") << "Primes.kit"
+                                                 << "Primes.kit";
+        QTest::newRow("folder left out") << "/home/ann/kits.qvd/Studio B.Qvd"
+                                         << "Studio B";
+    }
+    void kitName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QCOMPARE(Kit::File::kitName(fileName), name);
+    }
+
+    void extensionAddedWhenMissing_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain name") << "/k/local-kit"
+                                    << "/k/local-kit.qvd";
+        QTest::newRow("has it") << "/k/Primes.qvd"
+                                << "/k/Primes.qvd";
+        QTest::newRow("has it in capitals") << "/k/Primes.QVD"
+                                            << "/k/Primes.QVD";
+        QTest::newRow("a dot in the name") << "/k/Zeiss CP.2"
+                                           << "/k/Zeiss CP.2.qvd";
+        QTest::newRow("only the folder has it") << "/k.qvd/Primes"
+                                                << "/k.qvd/Primes.qvd";
+    }
+    void extensionAddedWhenMissing()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(withExtension(chosen), written);
+    }
+
+    void smoothingRow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("row");
+        QTest::newRow("1") << "1" << 0;
+        QTest::newRow("5") << "5" << 4;
+        QTest::newRow("10") << "10" << 9;
+        QTest::newRow("5.9 is cut") << "5.9" << 4;
+        QTest::newRow("0.5 truncates toward zero") << "0.5" << 0;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("0") << "0" << -1;
+        QTest::newRow("11") << "11" << -1;
+        QTest::newRow("-3") << "-3" << -1;
+        QTest::newRow("1e30") << "1e30" << -1;
+        QTest::newRow("too large for an integer") << "99999999999" << -1;
+        QTest::newRow("not a number") << "five" << -1;
+    }
+    void smoothingRow()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        QCOMPARE(Kit::File::smoothingRow(field), row);
+        QCOMPARE(slotFromLine(u"n\t1\t0\t35\t021\t0\t39\t63000\t"_s + field + u"\t2.4"_s)->Smoothing, row);
+    }
+
+    void valuesThatBreakTheFileAreNamed_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString tooLong(MaxLineBytes, QLatin1Char('9'));
+        QTest::newRow("tab in a lens name") << 3 << "lens name"
+                                            << "Prime\t35"
+                                            << "The lens name of slot 3 holds a tab or a line break, which a kit file "
+                                               "cannot keep.";
+        QTest::newRow("line feed in an F-stop")
+            << 8 << "F-stop"
+            << "2.8\n"
+            << "The F-stop of slot 8 holds a tab or a line break, which a kit file cannot keep.";
+        QTest::newRow("carriage return in a focal length")
+            << 1 << "focal length"
+            << "\r35"
+            << "The focal length of slot 1 holds a tab or a line break, which a kit file cannot keep.";
+        QTest::newRow("tab in an AD value")
+            << 6 << "max AD focus"
+            << "6\t3000"
+            << "The max AD focus of slot 6 holds a tab or a line break, which a kit file cannot keep.";
+        QTest::newRow("line too long") << 5 << "min focus" << tooLong
+                                       << "The min focus of slot 5 is too long for a kit file.";
+    }
+    void valuesThatBreakTheFileAreNamed()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        KitValues kit = defaultValues();
+        QVERIFY(!problemForSaving(kit));
+        SlotValues &s = kit[slot - 1];
+        const std::pair<QString, QString *> fields[] = {{"lens name", &s.LensName}, {"F-stop", &s.FStop},
+            {"focal length", &s.FocalLength}, {"max AD focus", &s.MaxADFocus}, {"min focus", &s.MinFocus}};
+        for (const auto &[name, target] : fields)
+            if (name == field)
+                *target = value;
+        const auto problem = problemForSaving(kit);
+        QVERIFY(problem);
+        QCOMPARE(problem->slot, slot);
+        QCOMPARE(problem->field, field);
+        QCOMPARE(describe(*problem), message);
+    }
+
+    void writeReplacesTheWholeFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Primes.qvd");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4096, 'x') + "\n" + kitBytes("old", "\n") + kitBytes("older", "\n"));
+        old.close();
+
+        QCOMPARE(write(path, defaultValues()), QString());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), content(defaultValues()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Primes.qvd"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKitFile)
+#include "tst_kit_file_format.moc"
