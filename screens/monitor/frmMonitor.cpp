@@ -73,6 +73,25 @@ bool inkFits(const QFont &font, const QRect &box, const QStringList &samples)
     return true;
 }
 
+// Gives the label a text size of `size` pixels, or less where the font's
+// glyphs for any of `samples` would not lie whole inside the label's box at
+// that size. Sizes are in the window's own pixels, whatever the screen's
+// density.
+void setTextSize(QLabel *label, int size, const QStringList &samples)
+{
+    QFont font = label->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    const QRect box = label->contentsRect();
+    for (int pixels = size; pixels > 1; pixels -= std::max(1, pixels / 50)) {
+        font.setPixelSize(pixels);
+        if (inkFits(font, box, samples))
+            break;
+    }
+    label->setFont(font);
+}
+
 // White text on the window's background, one line, not selectable.
 void setReadoutLook(QLabel *label)
 {
@@ -173,33 +192,17 @@ void frmMonitor::OpenControls()
 
 void frmMonitor::txtFeet_Open(QLabel *label)
 {
-    SetTextSize(label, FeetSize, twoDigitTexts());
+    setTextSize(label, FeetSize, twoDigitTexts());
 }
 
 void frmMonitor::txtInches_Open(QLabel *label)
 {
-    SetTextSize(label, InchesSize, twoDigitTexts());
+    setTextSize(label, InchesSize, twoDigitTexts());
 }
 
 void frmMonitor::Label1_Open(QLabel *label)
 {
-    SetTextSize(label, CaptionSize, {label->text()});
-}
-
-void frmMonitor::SetTextSize(QLabel *label, int size, const QStringList &samples)
-{
-    // Sizes are in the window's own pixels, whatever the screen's density.
-    QFont font = label->font();
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    const QRect box = label->contentsRect();
-    for (int pixels = size; pixels > 1; pixels -= std::max(1, pixels / 50)) {
-        font.setPixelSize(pixels);
-        if (inkFits(font, box, samples))
-            break;
-    }
-    label->setFont(font);
+    setTextSize(label, CaptionSize, {label->text()});
 }
 
 void frmMonitor::Event_Open()

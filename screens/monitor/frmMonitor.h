@@ -49,11 +49,6 @@ public:
     // Sends the range stream toggle "D1" once.
     void ToggleDiag();
 
-    // The text size a label is given: `size` pixels, or less where the
-    // font's glyphs for every one of `samples` would not lie whole inside
-    // the label's box at that size.
-    static void SetTextSize(QLabel *label, int size, const QStringList &samples);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
