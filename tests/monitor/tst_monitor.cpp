@@ -32,10 +32,13 @@ class TestMonitor : public QObject
     std::unique_ptr<FakeUnit> m_unit;
     std::unique_ptr<UnitBehaviour> m_behaviour;
 
-    static frmMonitor *openFast()
+    // Connects after 50 ms and asks for the stream every 100 ms: long enough
+    // for the fake unit's first sample (10 ms) to come back before the next
+    // "D1" would switch the stream off again.
+    static frmMonitor *openFast(frmMonitor *monitor = Lumvane::frmMonitor())
     {
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        TestSupport::runTimersFaster(monitor);
+        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
+        TestSupport::runTimersFaster(monitor, 5, {"timerTCPConnect"});
         return monitor;
     }
 
@@ -265,8 +268,10 @@ private slots:
     void declaredPeriodsPace()
     {
         // The first connect one period after the window is built; the first
-        // "D1" one toggle period after connecting, then again each period
-        // while nothing comes back.
+        // "D1" one toggle period after connecting, then one each period (the
+        // timer keeps its phase) while nothing comes back. Lower bounds only:
+        // a busy machine makes ticks late, never early beyond the 5 % that
+        // the platform's coarse timers allow.
         m_behaviour->setSilentKinds("D");
         QElapsedTimer clock;
         clock.start();
@@ -275,11 +280,14 @@ private slots:
         connect(m_unit.get(), &FakeUnit::connectionAccepted, this, [&] { accepted << clock.elapsed(); });
         connect(m_unit.get(), &FakeUnit::frameReceived, this, [&] { frames << clock.elapsed(); });
         frmMonitor *monitor = Lumvane::frmMonitor();
+        qint64 linked = -1;
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { linked = clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 2, 5000);
         QCOMPARE(accepted.size(), 1);
         QVERIFY2(accepted.first() >= 900, qPrintable(QString::number(accepted.first())));
-        QVERIFY2(frames.at(0) - accepted.first() >= 450, qPrintable(QString::number(frames.at(0))));
-        QVERIFY2(frames.at(1) - frames.at(0) >= 450, qPrintable(QString::number(frames.at(1))));
+        QVERIFY(linked >= 900);
+        QVERIFY2(frames.at(0) - linked >= 450, qPrintable(QString::number(frames.at(0) - linked)));
+        QVERIFY2(frames.at(1) - linked >= 950, qPrintable(QString::number(frames.at(1) - linked)));
         QCOMPARE(m_unit->connection(0).frames.first(), QByteArray("D1"));
         QCOMPARE(m_unit->connection(0).received.left(4),
             QByteArray("\x02"
@@ -313,7 +321,7 @@ private slots:
         QTRY_COMPARE(monitor->txtFeet()->text(), QStringLiteral("23"));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("11"));
         QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
-        QTRY_VERIFY(reads.count() >= 20); // 20 samples of 10 ms: 8 toggle periods
+        QTRY_VERIFY(reads.count() >= 30); // 30 samples of 10 ms: 3 toggle periods
         QCOMPARE(toggles(0), asked);
         QVERIFY(m_behaviour->rangeStreamOn(0));
     }
@@ -359,7 +367,10 @@ private slots:
         QFETCH(bool, streaming);
         if (!streaming)
             m_behaviour->setSilentKinds("D");
-        frmMonitor *monitor = openFast();
+        // The toggle timer keeps its period, so that no "D1" of its own is
+        // still on the way when the window closes.
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
         QTRY_VERIFY(toggles(0) >= 1);
         if (streaming)
             QTRY_VERIFY(AppGlobal::DIAGENABLED);
@@ -401,7 +412,7 @@ private slots:
         QVERIFY(AppGlobal::CONNECTED); // kept from the first window's link
 
         // A new connection of its own, which streams again.
-        TestSupport::runTimersFaster(second);
+        openFast(second);
         QTRY_COMPARE(second->txtInches()->text(), QStringLiteral("06"));
         QCOMPARE(m_unit->connectionCount(), 2);
         QCOMPARE(toggles(1), 1);
@@ -412,8 +423,7 @@ private slots:
         frmMain *home = Lumvane::frmMain();
         QVERIFY(TestSupport::activate(home));
         QVERIFY(!home->btnMonitor_MouseDown(1, 1));
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        TestSupport::runTimersFaster(monitor);
+        frmMonitor *monitor = openFast();
         QTRY_COMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
         const int link = monitorConnection();
         QVERIFY(link >= 0);
