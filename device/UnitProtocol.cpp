@@ -189,14 +189,17 @@ std::optional<DiagReading> MonitorReading(QByteArrayView read)
 {
     if (!read.contains('D'))
         return std::nullopt;
-    const qsizetype stx = read.indexOf(STX);
-    if (stx < 0)
-        return DiagReading {};
-    QByteArrayView text = read.sliced(stx + 1);
-    const qsizetype etx = text.indexOf(ETX);
-    if (etx >= 0)
-        text = text.first(etx);
-    return DiagSampleFields(QString::fromLatin1(text));
+    const qsizetype stx = read.indexOf(STX); // -1 when there is none
+    // Up to two characters from `from` on.
+    const auto cut = [read](qsizetype from) {
+        if (from >= read.size())
+            return QString();
+        return QString::fromLatin1(read.sliced(from, qMin<qsizetype>(2, read.size() - from)));
+    };
+    DiagReading reading;
+    reading.feet = cut(stx + 3);
+    reading.inches = cut(stx + 5);
+    return reading;
 }
 
 ReadBackLens DecodeLensRecord(const QString &payload)

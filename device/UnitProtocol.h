@@ -130,12 +130,14 @@ struct DiagReading {
 };
 DiagReading DiagSampleFields(const QString &payload);
 
-// The range monitor's reading of one whole read (it does not look for a
-// frame): nothing when the read holds no "D" anywhere, whatever its kind
-// letters; otherwise the fields of the text after the read's first STX, up to
-// the first ETX after it or the end of the read (feet are the two characters
-// that begin 3 after the STX, inches the two that begin 5 after it). Empty
-// fields when the read holds no STX.
+// The range monitor's reading of one whole read, as received (it does not
+// look for a frame): nothing when the read holds no "D" anywhere, whatever
+// its kind letters. Otherwise, with i the position of the read's first STX
+// (-1 when it holds none), the feet are the read's characters at i+3 and i+4
+// and the inches those at i+5 and i+6, each cut shorter or empty where the
+// read ends first. Nothing is checked: not the kind letter, not that the
+// frame is whole, not an ETX, which is cut like any other byte. The AD
+// focus reading is not read (empty).
 std::optional<DiagReading> MonitorReading(QByteArrayView read);
 
 // A lens record read back from the unit, cut at its fixed positions whatever

@@ -67,5 +67,9 @@ void UnitSocket::Disconnect()
 
 void UnitSocket::Close()
 {
+    // Bytes written but still queued go to the system first: a window's
+    // last word to the unit is often written right before it closes, and
+    // abort() alone would drop it.
+    m_socket->flush();
     m_socket->abort();
 }

@@ -28,6 +28,7 @@ public:
     bool Write(const QByteArray &bytes);
     QByteArray ReadAll();
     void Disconnect();
+    // Closes at once; whatever was written before still goes out.
     void Close();
 
 signals:

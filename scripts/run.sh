@@ -27,7 +27,9 @@ exec unshare --net "$@" -- sh -c '
   set -e
   ip link set lo up
   ip addr add 192.168.4.1/32 dev lo  # on loopback, inside the private namespace
-  "$0/fakeunit" 192.168.4.1 9999 &   # listens inside the private namespace only
+  # Listens inside the private namespace only; its range stream moves an
+  # inch every 100 ms, so the range monitor shows a moving readout.
+  "$0/fakeunit" --stream-period 100 --distance 12:06 --step 1 192.168.4.1 9999 &
   unit=$!
   trap "kill $unit 2>/dev/null" EXIT
   "$0/Lumvane"

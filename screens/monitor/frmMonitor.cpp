@@ -1,10 +1,117 @@
 #include "frmMonitor.h"
 
 #include "AppGlobal.h"
+#include "Canvas.h"
+#include "DeclaredControls.h"
 #include "ImplicitInstance.h"
+#include "Resources.h"
 #include "SetScreen.h"
+#include "UnitProtocol.h"
+#include "UnitSocket.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+using Declared::Kind;
+
+constexpr QSize WindowSize(1106, 644);
+
+// The visual controls in the order they are created; the socket and the two
+// timers are created between the readouts and the header picture.
+// clang-format off
+const Declared::Control Controls[] = {
+    // kind           name          parent   left top  width height text     tooltip hint tab visible enabled picture
+    {Kind::Label,     "txtFeet",    nullptr, 106, 209, 452, 346, "00",    "", "", 0},
+    {Kind::Label,     "txtInches",  nullptr, 632, 212, 347, 250, "00",    "", "", 1},
+    {Kind::Canvas,    "Canvas1",    nullptr, 245,  10, 615, 203, "",      "", "", 2, true, true, &Resources::vesktelvarisheader},
+    {Kind::Label,     "Label1",     nullptr, 632, 500, 454, 124, "FT - IN", "", "", 3},
+    {Kind::Rectangle, "Rectangle1", nullptr, 562, 269,   8, 346, "",      "", "", 4},
+};
+// clang-format on
+constexpr std::size_t ReadoutCount = 2; // txtFeet and txtInches come first
+
+const Declared::Timer timerTCPConnectDecl {"timerTCPConnect", 1000};
+const Declared::Timer timerToggleDiagDecl {"timerToggleDiag", 500};
+
+// Declared text sizes, set by the labels' Open handlers.
+constexpr int FeetSize = 350;
+constexpr int InchesSize = 250;
+constexpr int CaptionSize = 115;
+
+// Every reading of two digits, "00" to "99": what a readout must show whole.
+const QStringList &twoDigitTexts()
+{
+    static const QStringList texts = [] {
+        QStringList all;
+        for (char tens = '0'; tens <= '9'; ++tens)
+            for (char ones = '0'; ones <= '9'; ++ones)
+                all << QString(QLatin1Char(tens)) + QLatin1Char(ones);
+        return all;
+    }();
+    return texts;
+}
+
+// Whether the glyphs of each sample, drawn as a label draws one line with its
+// default alignment (left, vertically centred), lie inside `box` with a pixel
+// to spare on every side.
+bool inkFits(const QFont &font, const QRect &box, const QStringList &samples)
+{
+    const QFontMetricsF metrics(font);
+    const qreal baseline = box.top() + (box.height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    const QRectF inside = QRectF(box).adjusted(1, 1, -1, -1);
+    for (const QString &sample : samples)
+        if (!inside.contains(metrics.tightBoundingRect(sample).translated(box.left(), baseline)))
+            return false;
+    return true;
+}
+
+// Gives the label a text size of `size` pixels, or less where the font's
+// glyphs for any of `samples` would not lie whole inside the label's box at
+// that size. Sizes are in the window's own pixels, whatever the screen's
+// density.
+void setTextSize(QLabel *label, int size, const QStringList &samples)
+{
+    QFont font = label->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    const QRect box = label->contentsRect();
+    for (int pixels = size; pixels > 1; pixels -= std::max(1, pixels / 50)) {
+        font.setPixelSize(pixels);
+        if (inkFits(font, box, samples))
+            break;
+    }
+    label->setFont(font);
+}
+
+// White text on the window's background, one line, not selectable.
+void setReadoutLook(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    label->setWordWrap(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setTextFormat(Qt::PlainText);
+}
+
+// Timers are switched on, never restarted: a running one keeps its phase.
+void switchOn(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+} // namespace
 
 frmMonitor::frmMonitor()
 {
@@ -13,10 +120,94 @@ frmMonitor::frmMonitor()
 
 void frmMonitor::Build()
 {
+    // Built and opened in one go: no timer ticks before Event_Open has run.
+    Layout();
+    CreateControls();
+    OpenControls();
+    Event_Open();
+}
+
+void frmMonitor::Layout()
+{
     setWindowTitle(QStringLiteral("Range Monitor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
         | Qt::WindowMinimizeButtonHint);
-    setFixedSize(1106, 644);
+    setFixedSize(WindowSize);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+}
+
+void frmMonitor::CreateControls()
+{
+    const std::span<const Declared::Control> rows(Controls);
+    for (const Declared::Control &row : rows.first(ReadoutCount))
+        Declared::create(this, row);
+
+    auto *socket = new UnitSocket(this);
+    socket->setObjectName(QStringLiteral("TCPSocket1"));
+    connect(socket, &UnitSocket::Connected, this, &frmMonitor::TCPSocket1_Connected);
+    connect(socket, &UnitSocket::Error, this, &frmMonitor::TCPSocket1_Error);
+    connect(socket, &UnitSocket::DataAvailable, this, &frmMonitor::TCPSocket1_DataAvailable);
+    connect(Declared::create(this, timerTCPConnectDecl), &QTimer::timeout, this, &frmMonitor::timerTCPConnect_Action);
+    connect(Declared::create(this, timerToggleDiagDecl), &QTimer::timeout, this, &frmMonitor::timerToggleDiag_Action);
+
+    for (const Declared::Control &row : rows.subspan(ReadoutCount))
+        Declared::create(this, row);
+    FindControls();
+
+    for (QLabel *label : {txtFeet(), txtInches(), Label1()})
+        setReadoutLook(label);
+
+    // A white bar with a one-pixel black border.
+    QPalette bar = Rectangle1()->palette();
+    bar.setColor(QPalette::Window, Qt::white);
+    bar.setColor(QPalette::WindowText, Qt::black);
+    Rectangle1()->setPalette(bar);
+    Rectangle1()->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Rectangle1()->setLineWidth(1);
+}
+
+void frmMonitor::FindControls()
+{
+    using Declared::require;
+    ui.txtFeet = require<QLabel>(this, "txtFeet");
+    ui.txtInches = require<QLabel>(this, "txtInches");
+    ui.TCPSocket1 = require<UnitSocket>(this, "TCPSocket1");
+    ui.timerTCPConnect = require<QTimer>(this, "timerTCPConnect");
+    ui.timerToggleDiag = require<QTimer>(this, "timerToggleDiag");
+    ui.Canvas1 = require<Canvas>(this, "Canvas1");
+    ui.Label1 = require<QLabel>(this, "Label1");
+    ui.Rectangle1 = require<QFrame>(this, "Rectangle1");
+}
+
+// The controls' own opening, before the window's.
+void frmMonitor::OpenControls()
+{
+    txtFeet_Open(txtFeet());
+    txtInches_Open(txtInches());
+    Label1_Open(Label1());
+}
+
+void frmMonitor::txtFeet_Open(QLabel *label)
+{
+    setTextSize(label, FeetSize, twoDigitTexts());
+}
+
+void frmMonitor::txtInches_Open(QLabel *label)
+{
+    setTextSize(label, InchesSize, twoDigitTexts());
+}
+
+void frmMonitor::Label1_Open(QLabel *label)
+{
+    setTextSize(label, CaptionSize, {label->text()});
+}
+
+void frmMonitor::Event_Open()
+{
+    timerToggleDiag()->stop();
     InitForm();
 }
 
@@ -25,8 +216,79 @@ void frmMonitor::InitForm()
     AppGlobal::SetScreen(this);
 }
 
+// --- The link ----------------------------------------------------------------
+
+void frmMonitor::timerTCPConnect_Action()
+{
+    // The socket itself ignores a request while a connect is under way.
+    TCPSocket1()->Connect();
+}
+
+void frmMonitor::TCPSocket1_Connected()
+{
+    // A connect that completes after the loop has stopped changes nothing.
+    if (!timerTCPConnect()->isActive())
+        return;
+    timerTCPConnect()->stop();
+    AppGlobal::CONNECTED = true;
+    switchOn(timerToggleDiag());
+    setWindowTitle(QStringLiteral("Telvaris - Connected"));
+}
+
+void frmMonitor::TCPSocket1_Error(const QString &)
+{
+    AppGlobal::CONNECTED = false;
+    setWindowTitle(QStringLiteral("Telvaris - Not Connected!"));
+    switchOn(timerTCPConnect());
+}
+
+// --- The range stream --------------------------------------------------------
+
+void frmMonitor::timerToggleDiag_Action()
+{
+    if (!AppGlobal::DIAGENABLED)
+        ToggleDiag();
+    else
+        timerToggleDiag()->stop();
+}
+
+void frmMonitor::ToggleDiag()
+{
+    TCPSocket1()->Write(UnitProtocol::DiagToggle());
+}
+
+void frmMonitor::TCPSocket1_DataAvailable()
+{
+    // One reading at most per read; nothing is kept for the next read.
+    const std::optional<UnitProtocol::DiagReading> reading = UnitProtocol::MonitorReading(TCPSocket1()->ReadAll());
+    if (!reading) {
+        AppGlobal::DIAGENABLED = false;
+        return;
+    }
+    AppGlobal::DIAGENABLED = true;
+    timerToggleDiag()->stop();
+    txtFeet()->setText(reading->feet);
+    txtInches()->setText(reading->inches);
+}
+
+void frmMonitor::Event_Close()
+{
+    // One more "D1" switches a running stream off.
+    if (AppGlobal::DIAGENABLED) {
+        AppGlobal::DIAGENABLED = false;
+        ToggleDiag();
+    }
+    TCPSocket1()->Close();
+}
+
 void frmMonitor::closeEvent(QCloseEvent *event)
 {
+    Event_Close();
+    // The window is deleted on the next pass of the event loop; nothing of it
+    // may run, or connect again, in between.
+    timerTCPConnect()->stop();
+    timerToggleDiag()->stop();
+    TCPSocket1()->disconnect(this);
     Lumvane::markClosed(this);
     event->accept();
 }

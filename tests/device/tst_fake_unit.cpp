@@ -2,6 +2,7 @@
 #include "UnitBehaviour.h"
 #include "UnitProtocol.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -218,6 +219,43 @@ private slots:
         QTRY_VERIFY(m_behaviour->rangeStreamOn(0));
         m_link->abort();
         QTRY_VERIFY(!m_behaviour->rangeStreamOn(0));
+    }
+
+    void streamKeepsItsRateAndMovesTheDistance()
+    {
+        // Near the far end, stepping by 5 inches: the distance wraps to 0 ft.
+        m_behaviour->setStreamPeriod(2);
+        m_behaviour->setDistance(99, 1);
+        m_behaviour->setDistanceStep(5);
+        QSignalSpy switched(m_behaviour.get(), &UnitBehaviour::streamSwitched);
+        QElapsedTimer clock;
+        clock.start();
+        m_link->write(DiagToggle());
+        QTRY_VERIFY(m_reads.size() >= 5);
+        m_behaviour->setStreamPeriod(4); // slower, while it runs
+        QTest::qWait(200);
+        m_link->write(DiagToggle());
+        QTRY_COMPARE(switched.count(), 2);
+        const qint64 ranFor = clock.elapsed();
+        QCOMPARE(switched.at(0).at(1).toBool(), true);
+        QCOMPARE(switched.at(1).at(1).toBool(), false);
+        const qint64 sent = switched.at(1).at(2).toLongLong();
+        QTRY_COMPARE(qint64(received().count(STX)), sent);
+        // At least 200 ms at 4 ms a sample, at most the whole run at 2 ms.
+        QVERIFY2(sent >= 200 / 4 - 1 && sent <= ranFor / 2 + 1, qPrintable(QString::number(sent)));
+
+        // Every sample is whole and 5 inches on from the one before.
+        const QList<QByteArray> frames = received().split(ETX);
+        int expected = 99 * 12 + 1;
+        for (qsizetype i = 0; i < sent; ++i) {
+            const DiagReading sample = DiagSampleFields(FirstFramePayload(frames.at(i) + ETX));
+            QCOMPARE(sample.feet.toInt() * 12 + sample.inches.toInt(), expected);
+            QVERIFY(sample.inches.toInt() < 12);
+            expected = (expected + 5) % 1200;
+        }
+        QVERIFY(sent < 4
+            || received().contains("\x02"
+                                   "D00004"));
     }
 };
 

@@ -243,15 +243,24 @@ private slots:
         QTest::addColumn<QByteArray>("read");
         QTest::addColumn<bool>("sample");
         QTest::addColumn<QStringList>("distance");
+        // Cuts at the first STX + 3 and + 5 (positions 2 and 4 without an
+        // STX), two characters each, whatever stands there.
         // clang-format off
-        QTest::newRow("sample")            << framed("D01206 31500")       << true  << QStringList{"12", "06"};
+        QTest::newRow("sample")            << framed("D01207")              << true  << QStringList{"12", "07"};
+        QTest::newRow("sample with AD")    << framed("D01206 31500")        << true  << QStringList{"12", "06"};
+        QTest::newRow("other bytes first") << "xD\x03" + framed("D01207")    << true  << QStringList{"12", "07"};
         QTest::newRow("two samples")       << framed("D01206 1") + framed("D01307 1") << true << QStringList{"12", "06"};
-        QTest::newRow("D in another kind") << framed("L1D3456")            << true  << QStringList{"D3", "45"};
-        QTest::newRow("no D")              << framed("V00107")             << false << QStringList{};
-        QTest::newRow("lower-case d")      << framed("d01206")             << false << QStringList{};
-        QTest::newRow("D but no STX")      << QByteArray("D01206\x03")     << true  << QStringList{"", ""};
-        QTest::newRow("cut after STX")     << QByteArray("\x02" "D012")    << true  << QStringList{"12", ""};
-        QTest::newRow("short frame")       << framed("D0") + framed("V00107") << true << QStringList{"", ""};
+        QTest::newRow("D in another kind") << framed("L1D3456")             << true  << QStringList{"D3", "45"};
+        QTest::newRow("no D")              << framed("V00107")              << false << QStringList{};
+        QTest::newRow("lower-case d")      << framed("d01206")              << false << QStringList{};
+        QTest::newRow("empty read")        << QByteArray()                  << false << QStringList{};
+        QTest::newRow("no STX")            << QByteArray("D01207")          << true  << QStringList{"12", "07"};
+        QTest::newRow("no STX, ETX kept")  << QByteArray("D012\x03")        << true  << QStringList{"12", "\x03"};
+        QTest::newRow("bare D")            << QByteArray("D")               << true  << QStringList{"", ""};
+        QTest::newRow("ETX alone in feet") << QByteArray("\x02" "D0\x03")   << true  << QStringList{"\x03", ""};
+        QTest::newRow("cut after STX")     << QByteArray("\x02" "D012")     << true  << QStringList{"12", ""};
+        QTest::newRow("cut across frames") << framed("D0") + framed("V00107") << true << QStringList{"\x03\x02", "V0"};
+        QTest::newRow("STX at the end")    << QByteArray("D01207\x02")      << true  << QStringList{"", ""};
         // clang-format on
     }
 

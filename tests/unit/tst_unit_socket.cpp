@@ -88,6 +88,34 @@ private slots:
         QVERIFY(frames.wait(5000));
         QCOMPARE(m_unit->connection(0).received, QByteArray("\x02V\x03"));
     }
+
+    void aWriteRightBeforeClosingStillGoesOut()
+    {
+        // A window that closes says goodbye to the unit in its last write and
+        // is gone before the event loop runs again; the unit keeps talking
+        // meanwhile, so unread data waits on the socket when it closes.
+        UnitSocket socket;
+        QSignalSpy connected(&socket, &UnitSocket::Connected);
+        socket.Connect();
+        QVERIFY(connected.wait(5000));
+        QTRY_COMPARE(m_unit->connectionCount(), 1);
+        QSignalSpy closed(m_unit.get(), &FakeUnit::connectionClosed);
+        QSignalSpy data(&socket, &UnitSocket::DataAvailable);
+        m_unit->sendToAll(QByteArray(4096, 'x'));
+        QVERIFY(data.wait(5000));
+        QVERIFY(!socket.ReadAll().isEmpty());
+        m_unit->sendToAll(QByteArray(4096, 'y'));
+        QTest::qWait(20);
+
+        QVERIFY(socket.Write("\x02"
+                             "D1\x03"));
+        socket.Close();
+        QVERIFY(!socket.IsConnected());
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(m_unit->connection(0).received,
+            QByteArray("\x02"
+                       "D1\x03"));
+    }
 };
 
 LUMVANE_TEST_MAIN(TestUnitSocket)

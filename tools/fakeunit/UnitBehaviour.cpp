@@ -31,7 +31,7 @@ UnitBehaviour::UnitBehaviour(FakeUnit &unit, QObject *parent)
 {
     m_unit.setResponder([this](int connection, const QByteArray &payload) { return respond(connection, payload); });
     connect(&m_unit, &FakeUnit::connectionClosed, this, [this](int connection) {
-        delete m_streams.take(connection);
+        stopStream(connection);
         m_frameCounts.remove(connection);
     });
 }
@@ -56,6 +56,23 @@ void UnitBehaviour::setDelivery(Delivery delivery, int splitGapMilliseconds)
 bool UnitBehaviour::rangeStreamOn(int connection) const
 {
     return m_streams.contains(connection);
+}
+
+qint64 UnitBehaviour::samplesStreamed(int connection) const
+{
+    const auto stream = m_streams.constFind(connection);
+    return stream == m_streams.cend() ? 0 : stream->dueBefore + stream->sent;
+}
+
+void UnitBehaviour::setStreamPeriod(int milliseconds)
+{
+    m_streamPeriod = std::max(1, milliseconds);
+    for (Stream &stream : m_streams) {
+        stream.dueBefore += stream.sent;
+        stream.sent = 0;
+        stream.clock.restart();
+        stream.timer->setInterval(m_streamPeriod);
+    }
 }
 
 QByteArray UnitBehaviour::samplePayload() const
@@ -147,13 +164,47 @@ QList<QByteArray> UnitBehaviour::deliver(int connection, const QByteArray &frame
 
 void UnitBehaviour::toggleStream(int connection)
 {
-    if (QTimer *stream = m_streams.take(connection)) {
-        delete stream;
+    if (m_streams.contains(connection)) {
+        stopStream(connection);
         return;
     }
-    auto *stream = new QTimer(this);
-    connect(stream, &QTimer::timeout, this,
-        [this, connection] { m_unit.sendTo(connection, UnitProtocol::DeviceFrame(samplePayload())); });
-    stream->start(m_streamPeriod);
+    Stream stream;
+    stream.timer = new QTimer(this);
+    stream.timer->setTimerType(Qt::PreciseTimer);
+    connect(stream.timer, &QTimer::timeout, this, [this, connection] { streamTick(connection); });
+    stream.timer->start(m_streamPeriod);
+    stream.clock.start();
     m_streams.insert(connection, stream);
+    emit streamSwitched(connection, true, 0);
+}
+
+void UnitBehaviour::stopStream(int connection)
+{
+    if (!m_streams.contains(connection))
+        return;
+    const qint64 samples = samplesStreamed(connection);
+    delete m_streams.take(connection).timer;
+    emit streamSwitched(connection, false, samples);
+}
+
+void UnitBehaviour::streamTick(int connection)
+{
+    const auto stream = m_streams.find(connection);
+    if (stream == m_streams.end())
+        return;
+    // Rounded, so that a tick a little early or late sends one sample.
+    const qint64 period = qint64(m_streamPeriod) * 1000000;
+    const qint64 due = (stream->clock.nsecsElapsed() + period / 2) / period;
+    QByteArray bytes;
+    for (; stream->sent < due; ++stream->sent) {
+        bytes += UnitProtocol::DeviceFrame(samplePayload());
+        if (m_distanceStep != 0) {
+            constexpr int Span = 100 * 12; // 0 ft 0 in to 99 ft 11 in
+            const int at = ((m_feet * 12 + m_inches + m_distanceStep) % Span + Span) % Span;
+            m_feet = at / 12;
+            m_inches = at % 12;
+        }
+    }
+    if (!bytes.isEmpty())
+        m_unit.sendTo(connection, bytes);
 }

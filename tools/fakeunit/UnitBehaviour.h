@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -13,7 +14,9 @@ class QTimer;
 //  - "V"                    -> the version reply (setVersionPayload)
 //  - "S1"                   -> one range sample (setDistance, setAdReading)
 //  - "D1"                   -> switches this connection's range stream on or
-//                              off: samples every streamPeriod ms while on
+//                              off: samples every streamPeriod ms while on,
+//                              the distance moving by distanceStep inches
+//                              after each
 //  - a lens record          -> stored by its lens number (position 1), then
 //                              acknowledged with "L" and that lens number
 //  - "L" number "0"         -> the record for that number: a scripted one,
@@ -46,7 +49,17 @@ public:
     void setVersionPayload(const QByteArray &payload) { m_version = payload; }
     void setDistance(int feet, int inches);
     void setAdReading(int value) { m_adReading = value; }
-    void setStreamPeriod(int milliseconds) { m_streamPeriod = milliseconds; }
+    // The range stream's period (1: a thousand samples a second), also for
+    // streams that run already. A late tick sends every sample that has
+    // fallen due since the last one, in one write, so the count keeps to the
+    // rate.
+    void setStreamPeriod(int milliseconds);
+    // After each streamed sample the distance moves on by this many inches
+    // (negative: nearer), wrapping within 0 ft 0 in to 99 ft 11 in; 0 keeps
+    // it where setDistance put it.
+    void setDistanceStep(int inches) { m_distanceStep = inches; }
+    int feet() const { return m_feet; }
+    int inches() const { return m_inches; }
     // Answer a read request for this lens number with this payload, whatever
     // is stored.
     void scriptLensRecord(const QString &lensNumber, const QByteArray &payload);
@@ -60,6 +73,8 @@ public:
     // What the unit holds: lens records by lens number, as received.
     QMap<QString, QByteArray> storedRecords() const { return m_stored; }
     bool rangeStreamOn(int connection) const;
+    // Samples streamed on the connection since its stream was last switched on.
+    qint64 samplesStreamed(int connection) const;
 
     QByteArray versionPayload() const { return m_version; }
     QByteArray samplePayload() const;
@@ -67,12 +82,17 @@ public:
 
 signals:
     void lensStored(const QString &lensNumber);
+    // A connection's range stream went on or off; `samples` is how many it
+    // sent while it ran (0 when it goes on).
+    void streamSwitched(int connection, bool on, qint64 samples);
 
 private:
     QList<QByteArray> respond(int connection, const QByteArray &payload);
     QByteArray answer(int connection, const QByteArray &payload);
     QList<QByteArray> deliver(int connection, const QByteArray &frame);
     void toggleStream(int connection);
+    void stopStream(int connection);
+    void streamTick(int connection);
 
     FakeUnit &m_unit;
     QByteArray m_version = "V00107";
@@ -80,6 +100,7 @@ private:
     int m_inches = 6;
     int m_adReading = 31500;
     int m_streamPeriod = 100;
+    int m_distanceStep = 0;
     QMap<QString, QByteArray> m_stored;
     QMap<QString, QByteArray> m_scripted;
     QByteArray m_silentKinds;
@@ -88,5 +109,11 @@ private:
     Delivery m_delivery = Delivery::Once;
     int m_splitGap = 20;
     QHash<int, int> m_frameCounts;
-    QHash<int, QTimer *> m_streams;
+    struct Stream {
+        QTimer *timer = nullptr;
+        QElapsedTimer clock; // since the stream went on or its period changed
+        qint64 dueBefore = 0; // samples sent before the clock last started
+        qint64 sent = 0; // samples sent since then
+    };
+    QHash<int, Stream> m_streams;
 };

@@ -1,9 +1,11 @@
 // The fake unit as a program: listens on the given address and port, answers
 // like the unit does (UnitBehaviour) and logs what happens, one line per
-// event, on standard output.
+// event, on standard output. Options set the range stream: its period, the
+// distance it starts at and how far the distance moves after each sample.
 #include "FakeUnit.h"
 #include "UnitBehaviour.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -28,21 +30,62 @@ void onStopSignal(int)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        QTextStream(stderr) << "usage: fakeunit ADDRESS PORT\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A stand-in for the unit on ADDRESS:PORT."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("address to listen on"));
+    parser.addPositionalArgument(QStringLiteral("PORT"), QStringLiteral("port to listen on"));
+    const QCommandLineOption streamPeriod(QStringLiteral("stream-period"),
+        QStringLiteral("milliseconds between range samples (1 to 60000; default 100)"), QStringLiteral("MS"),
+        QStringLiteral("100"));
+    const QCommandLineOption distance(QStringLiteral("distance"),
+        QStringLiteral("distance of the first sample, feet and inches (default 12:06)"), QStringLiteral("FEET:INCHES"),
+        QStringLiteral("12:06"));
+    const QCommandLineOption step(QStringLiteral("step"),
+        QStringLiteral("inches the distance moves after each sample, negative to come nearer (default 0)"),
+        QStringLiteral("INCHES"), QStringLiteral("0"));
+    parser.addOptions({streamPeriod, distance, step});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << parser.helpText();
         return 2;
     }
     bool portOk = false;
-    const uint port = args.at(2).toUInt(&portOk);
-    const QHostAddress address(args.at(1));
+    const uint port = args.at(1).toUInt(&portOk);
+    const QHostAddress address(args.at(0));
     if (address.isNull() || !portOk || port > 65535) {
         QTextStream(stderr) << "fakeunit: bad address or port\n";
+        return 2;
+    }
+    bool periodOk = false;
+    const int period = parser.value(streamPeriod).toInt(&periodOk);
+    const QStringList feetInches = parser.value(distance).split(QLatin1Char(':'));
+    bool feetOk = false;
+    bool inchesOk = false;
+    const int feet = feetInches.value(0).toInt(&feetOk);
+    const int inches = feetInches.value(1).toInt(&inchesOk);
+    bool stepOk = false;
+    const int stepInches = parser.value(step).toInt(&stepOk);
+    if (!periodOk || period < 1 || period > 60000) {
+        QTextStream(stderr) << "fakeunit: --stream-period takes 1 to 60000 milliseconds\n";
+        return 2;
+    }
+    if (feetInches.size() != 2 || !feetOk || !inchesOk || feet < 0 || feet > 99 || inches < 0 || inches > 11) {
+        QTextStream(stderr) << "fakeunit: --distance takes FEET:INCHES, 0:00 to 99:11\n";
+        return 2;
+    }
+    if (!stepOk) {
+        QTextStream(stderr) << "fakeunit: --step takes a whole number of inches\n";
         return 2;
     }
 
     FakeUnit unit;
     UnitBehaviour behaviour(unit);
+    behaviour.setStreamPeriod(period);
+    behaviour.setDistance(feet, inches);
+    behaviour.setDistanceStep(stepInches);
     QTextStream out(stdout);
     QObject::connect(&unit, &FakeUnit::connectionAccepted, [&out](int i) { out << "accepted " << i << Qt::endl; });
     QObject::connect(&unit, &FakeUnit::bytesReceived,
@@ -55,9 +98,15 @@ int main(int argc, char *argv[])
         out << "frame " << i << " \"" << text << '"' << Qt::endl;
     });
     QObject::connect(&unit, &FakeUnit::connectionClosed, [&out](int i) { out << "closed " << i << Qt::endl; });
+    QObject::connect(&behaviour, &UnitBehaviour::streamSwitched, [&out](int i, bool on, qint64 samples) {
+        if (on)
+            out << "stream on " << i << Qt::endl;
+        else
+            out << "stream off " << i << " after " << samples << " samples" << Qt::endl;
+    });
 
     if (!unit.listen(address, static_cast<quint16>(port))) {
-        QTextStream(stderr) << "fakeunit: cannot listen on " << args.at(1) << ':' << port << '\n';
+        QTextStream(stderr) << "fakeunit: cannot listen on " << args.at(0) << ':' << port << '\n';
         return 1;
     }
     out << "listening " << unit.address().toString() << ':' << unit.port() << Qt::endl;
