@@ -9,6 +9,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth evilwm xdotool x11-apps imagemagick fonts-dejavu-core
   iproute2 util-linux python3
+  xfonts-base # evilwm will not start without the X core fonts
 )
 
 missing=()
