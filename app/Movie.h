@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 class QMediaPlayer;
@@ -23,17 +24,24 @@ public:
     State state() const { return m_state; }
     bool hasFailed() const { return m_state == State::Failed; }
 
-    // The clip cannot be played after all (a player found so).
+    // The media player that opened the clip, handed over once, so that the
+    // first movie player to show the clip need not open the file again;
+    // nothing once it has been handed over or given up (an opened clip that
+    // nobody takes at once is not kept open).
+    QMediaPlayer *takeOpened();
+
+    // What a movie player that opened the clip itself found.
+    void markPlayable();
     void markFailed();
 
 signals:
-    void playable();
     void failed();
 
 private:
-    void finishOpening();
+    void stopWatchingOpener();
 
     QUrl m_file;
     State m_state = State::Opening;
-    QMediaPlayer *m_opener = nullptr;
+    QPointer<QMediaPlayer> m_opener;
+    bool m_openerTaken = false;
 };

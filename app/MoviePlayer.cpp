@@ -8,18 +8,36 @@
 
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QVideoWidget(parent)
-    , m_player(new QMediaPlayer(this))
 {
-    m_player->setVideoOutput(this);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+    use(new QMediaPlayer(this));
+}
+
+void MoviePlayer::use(QMediaPlayer *player)
+{
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        m_player->setVideoOutput(nullptr);
+        m_player->deleteLater();
+    }
+    m_player = player;
+    player->setParent(this);
+    player->setVideoOutput(this);
+    player->setLoops(m_repeat ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+
+    connect(player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
         if (state == QMediaPlayer::StoppedState)
             emit Stop();
+    });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia && m_movie && m_player->source() == m_movie->file())
+            m_movie->markPlayable();
     });
     // A movie that cannot be played after all: nothing plays, and the movie
     // is known as failed from now on. The player is not changed from within
     // its own signal, and an error that arrives after the player has moved on
     // to another movie concerns that movie no longer.
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
+    connect(player, &QMediaPlayer::errorOccurred, this, [this] {
         const QUrl failedSource = m_player->source();
         QMetaObject::invokeMethod(
             this,
@@ -46,7 +64,12 @@ void MoviePlayer::setMovie(Movie *movie)
         return;
     }
     connect(movie, &Movie::failed, this, &MoviePlayer::becomeEmpty);
-    m_player->setSource(movie->file());
+    // The media player that opened the movie plays it: the file is not
+    // opened a second time.
+    if (QMediaPlayer *opened = movie->takeOpened())
+        use(opened);
+    else
+        m_player->setSource(movie->file());
 }
 
 void MoviePlayer::play()
@@ -67,12 +90,8 @@ bool MoviePlayer::isPlaying() const
 
 void MoviePlayer::setRepeat(bool repeat)
 {
+    m_repeat = repeat;
     m_player->setLoops(repeat ? QMediaPlayer::Infinite : QMediaPlayer::Once);
-}
-
-bool MoviePlayer::repeats() const
-{
-    return m_player->loops() == QMediaPlayer::Infinite;
 }
 
 void MoviePlayer::becomeEmpty()

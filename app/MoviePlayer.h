@@ -30,9 +30,9 @@ public:
 
     // Plays the movie again from its start each time it reaches its end.
     void setRepeat(bool repeat);
-    bool repeats() const;
+    bool repeats() const { return m_repeat; }
 
-    // The player behind it, for those who need its position or frames.
+    // The media player behind it, for those who need its position or frames.
     QMediaPlayer *mediaPlayer() const { return m_player; }
 
 signals:
@@ -40,8 +40,11 @@ signals:
     void Stop();
 
 private:
+    // Makes `player` the one that plays into this widget.
+    void use(QMediaPlayer *player);
     void becomeEmpty();
 
-    QMediaPlayer *m_player;
+    QMediaPlayer *m_player = nullptr;
     QPointer<Movie> m_movie;
+    bool m_repeat = false;
 };

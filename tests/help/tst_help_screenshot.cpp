@@ -107,15 +107,15 @@ private slots:
 
         // The clip plays: its frames change on screen between two shots.
         help->Listbox1()->setCurrentRow(0);
-        QMediaPlayer *media = help->MoviePlayer1()->mediaPlayer();
-        QTRY_VERIFY(media->position() > 200);
-        const QRect player = onScreen(help->MoviePlayer1());
+        MoviePlayer *player = help->MoviePlayer1();
+        QTRY_VERIFY(player->mediaPlayer()->position() > 200);
+        const QRect area = onScreen(player);
         const QImage first = shoot("motor-help-clip-1.png");
-        QVERIFY(drawn(first, player));
+        QVERIFY(drawn(first, area));
         QImage second;
-        QTRY_VERIFY_WITH_TIMEOUT(changed(first, second = shoot(), player) > 1000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(changed(first, second = shoot(), area) > 1000, 3000);
         second.save(QDir(m_folder).filePath("motor-help-clip-2.png"));
-        qInfo("player area: %d pixels changed between the two shots", changed(first, second, player));
+        qInfo("player area: %d pixels changed between the two shots", changed(first, second, area));
 
         help->Listbox1()->setCurrentRow(3);
         QVERIFY(drawn(shoot("motor-help-picture.png"), onScreen(help->imgCalibrate())));
@@ -125,7 +125,7 @@ private slots:
         help->resize(800, 420);
         QTRY_COMPARE(help->size(), QSize(800, 420));
         help->Listbox1()->setCurrentRow(1);
-        QTRY_VERIFY(media->position() > 200);
+        QTRY_VERIFY(player->mediaPlayer()->position() > 200);
         shoot("motor-help-resized.png");
     }
 };
