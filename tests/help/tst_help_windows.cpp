@@ -106,8 +106,10 @@ private slots:
         m_unit.reset();
     }
 
-    // Each window: asking while one is open gives that one; closed and asked
-    // for again, a new one comes up as declared, whatever became of the first.
+    // Each window, shown modally for real (the motor set-up help within the
+    // home window, as the home window shows it): asking while one is open
+    // gives that one; closed and asked for again, a new one comes up as
+    // declared, whatever became of the first.
     void oneWindowEachFreshAfterClosing_data()
     {
         QTest::addColumn<int>("which");
@@ -121,7 +123,8 @@ private slots:
         const std::function<bool()> menuHandler[] = {
             &HelpMenu::menuAppHelp_Action,
             &HelpMenu::menuAboutApp_Action,
-            [] { return HelpMenu::menuLensMotorSetup_Action(nullptr); },
+            // As the home window shows it: within itself.
+            [] { return Lumvane::frmMain()->menuLensMotorSetup_Action(); },
         };
         const std::function<HelpWindow *()> askForIt[] = {
             [] { return Lumvane::frmHelp(); },
@@ -170,6 +173,10 @@ private slots:
                 auto *open = qobject_cast<HelpWindow *>(QApplication::activeModalWidget());
                 QVERIFY(open);
                 QCOMPARE(askForIt[which](), open);
+                if (which == 2) {
+                    QCOMPARE(open->parentWidget(), Lumvane::frmMain());
+                    QCOMPARE(open->windowModality(), Qt::WindowModal);
+                }
                 expectDeclared[which](open);
                 spoil[which](open);
                 seen.append(open);
