@@ -155,7 +155,8 @@ QString helpText(const Topic &topic)
     return LineEnd::joined(lines);
 }
 
-// The mouse handlers look for a row that no longer exists, in any letter case.
+// The mouse handlers look for a row named "LENS INIT", in any letter case;
+// no row is named so, so they never act.
 bool namesLensInit(const ListBox *list)
 {
     return list->CellTextAt(list->ListIndex()).compare(QLatin1String("LENS INIT"), Qt::CaseInsensitive) == 0;
