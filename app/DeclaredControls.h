@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
+class Movie;
 class QTimer;
 
 // Windows declare their controls as tables of these rows; building a window
@@ -25,7 +28,32 @@ enum class Kind {
     GroupBox, // QGroupBox
     Canvas, // Canvas
     Rectangle, // QFrame, filled
+    ListBox, // ListBox
+    MoviePlayer, // MoviePlayer
 };
+
+// The window edges a control keeps its distance to when its parent is
+// resized. Left and top: it stays where it is.
+enum Anchor : unsigned {
+    AnchorLeft = 1,
+    AnchorTop = 2,
+    AnchorRight = 4,
+    AnchorBottom = 8,
+};
+
+// A declared font; "System" at size 0 is the platform's default font at its
+// default size.
+struct Font {
+    const char *name = "System";
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// Declared colours are written &hAARRGGBB, where alpha 00 means opaque.
+using DeclaredColour = std::uint32_t;
+QColor colour(DeclaredColour declared);
 
 struct Control {
     Kind kind;
@@ -35,7 +63,7 @@ struct Control {
     int top;
     int width;
     int height;
-    const char *text = ""; // label text, button caption or group title
+    const char *text = ""; // label text, button caption, group title or list rows (one per line)
     const char *tooltip = "";
     const char *hint = ""; // shown in an empty text field
     int tabIndex = -1; // -1: no declared tab stop
@@ -44,6 +72,27 @@ struct Control {
     // Canvases: the picture accessor whose result becomes the backdrop right
     // after the canvas is added, before its settings are applied.
     QPixmap (*picture)() = nullptr;
+    // Movie players: the clip accessor whose result the player holds right
+    // after it is added, before its settings are applied; and whether it
+    // plays its movie again from the start each time it reaches the end.
+    Movie *(*movie)() = nullptr;
+    bool repeat = false;
+    // Labels: text over several lines, each line end breaking a line and long
+    // lines wrapping within the box; otherwise one line.
+    bool multiline = false;
+    // Labels: the text's horizontal alignment.
+    Qt::Alignment alignment = Qt::AlignLeft;
+    // Labels paint their own background unless transparent; rectangles and
+    // list boxes always do.
+    bool transparent = true;
+    // None: the platform's colour.
+    std::optional<DeclaredColour> textColour {};
+    // Rectangles: the fill, and a border `borderWidth` wide.
+    std::optional<DeclaredColour> fillColour {};
+    std::optional<DeclaredColour> borderColour {};
+    int borderWidth = 0;
+    Font font {};
+    unsigned anchors = AnchorLeft | AnchorTop;
 };
 
 struct Timer {
@@ -51,14 +100,8 @@ struct Timer {
     int periodMs;
 };
 
-// A declared colour, written &hAARRGGBB, where alpha 00 means opaque.
-inline QColor colour(quint32 aarrggbb)
-{
-    return QColor::fromRgb(static_cast<int>((aarrggbb >> 16) & 0xFF), static_cast<int>((aarrggbb >> 8) & 0xFF),
-        static_cast<int>(aarrggbb & 0xFF), 255 - static_cast<int>(aarrggbb >> 24));
-}
-
-// The colours a window declares for its labels and text fields, applied to
+// The colours a window declares for all its labels and text fields at once
+// (a row's own textColour and transparency are applied first), applied to
 // each one as it is created. An invalid colour leaves the palette's own.
 // They hold for the enabled look (active and inactive window); a disabled
 // control keeps the palette's disabled colours.

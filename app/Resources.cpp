@@ -1,9 +1,15 @@
 #include "Resources.h"
 
+#include "Movie.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
+#include <QUrl>
+
+#include <map>
 
 namespace {
 
@@ -12,9 +18,10 @@ struct State {
     QHash<QString, QPixmap> pictures;
     struct Clip {
         bool loaded = false;
-        QUrl permaMovie;
+        // Belongs to the application object, so it ends with the application.
+        QPointer<Movie> permaMovie;
     };
-    QHash<QString, Clip> clips;
+    std::map<QString, Clip> clips;
 };
 
 State &state()
@@ -33,15 +40,18 @@ QPixmap picture(const QString &name)
     return pic;
 }
 
-QUrl clip(const QString &fileName)
+Movie *clip(const QString &fileName)
 {
     State::Clip &c = state().clips[fileName];
-    if (c.loaded)
-        return c.permaMovie;
-    c.loaded = true;
-    const QFileInfo file(QDir(Resources::folder()).filePath(fileName));
-    if (file.isFile() && file.isReadable())
-        c.permaMovie = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (!c.loaded) {
+        // Marked before the attempt: a clip is tried once per run.
+        c.loaded = true;
+        const QFileInfo file(QDir(Resources::folder()).filePath(fileName));
+        if (file.isFile() && file.isReadable())
+            c.permaMovie = new Movie(QUrl::fromLocalFile(file.absoluteFilePath()), QCoreApplication::instance());
+    }
+    if (!c.permaMovie || c.permaMovie->hasFailed())
+        return nullptr;
     return c.permaMovie;
 }
 
@@ -78,11 +88,11 @@ QPixmap homescreeniconvesklogosmall()
     return picture(QStringLiteral("homescreeniconvesklogosmall"));
 }
 
-QUrl MINcropped()
+Movie *MINcropped()
 {
     return clip(QStringLiteral("MIN-cropped.mp4"));
 }
-QUrl MAXcropped()
+Movie *MAXcropped()
 {
     return clip(QStringLiteral("MAX-cropped.mp4"));
 }
@@ -116,6 +126,8 @@ void setFolderForTests(const QString &path)
 void resetForTests()
 {
     state().pictures.clear();
+    for (auto &[name, c] : state().clips)
+        delete c.permaMovie;
     state().clips.clear();
 }
 

@@ -2,7 +2,8 @@
 
 #include <QPixmap>
 #include <QString>
-#include <QUrl>
+
+class Movie;
 
 // The pictures and movie clips that ship with the program. Each accessor
 // loads its picture or clip at first use and hands the same object to every
@@ -18,9 +19,12 @@ QPixmap homescreeniconlenskitsmall();
 QPixmap homescreeniconmonitorsmall();
 QPixmap homescreeniconvesklogosmall();
 
-// A clip is its file's URL; empty when it could not be found.
-QUrl MINcropped();
-QUrl MAXcropped();
+// The clip, or nothing when it could not be opened. The first use opens the
+// file; a clip whose file is missing, or that turns out not to play, gives
+// nothing for the rest of the run. While it is still being opened the clip is
+// handed out, and a player that holds it empties itself should it fail.
+Movie *MINcropped();
+Movie *MAXcropped();
 
 // Where shipped files are looked for: the bundle's Resources folder on macOS,
 // a "resources" folder beside the executable elsewhere; on Linux, when there

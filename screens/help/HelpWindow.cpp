@@ -6,19 +6,28 @@
 #include "frmHelp.h"
 #include "frmLensMotorSetupHelp.h"
 
-HelpWindow::HelpWindow(const QString &title, QSize size, bool resizable)
+HelpWindow::HelpWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
-    if (resizable) {
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-        setMinimumSize(64, 64);
+}
+
+void HelpWindow::applySettings(const Settings &settings)
+{
+    setWindowTitle(QString::fromUtf8(settings.title));
+    Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    flags |= settings.resizable ? Qt::Window : Qt::Dialog;
+    if (settings.minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.maximiseButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setMinimumSize(settings.minimum);
+    setMaximumSize(settings.maximum);
+    const QSize size = settings.size.expandedTo(settings.minimum).boundedTo(settings.maximum);
+    if (settings.resizable)
         resize(size);
-    } else {
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    else
         setFixedSize(size);
-    }
 }
 
 void HelpWindow::done(int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 // Base of the help and about windows: modal windows that are built anew after
 // each close.
@@ -9,7 +10,19 @@ class HelpWindow : public QDialog
     Q_OBJECT
 
 public:
-    HelpWindow(const QString &title, QSize size, bool resizable);
+    // A help window's declared settings.
+    struct Settings {
+        const char *title;
+        QSize size;
+        QSize minimum;
+        QSize maximum;
+        bool resizable;
+        // The close button is always there.
+        bool minimiseButton;
+        bool maximiseButton;
+    };
+
+    HelpWindow();
     // Builds the window's contents (see Lumvane::implicitInstance); a help
     // window that declares contents hides this with its own.
     void Build() { }
@@ -20,6 +33,11 @@ public:
     // `parent` (which it then belongs to) when one is given, otherwise modal
     // to the whole application.
     void ShowModal(QWidget *parent);
+
+protected:
+    // Applies the declared window settings. A size outside the declared
+    // limits opens at the nearest size within them.
+    void applySettings(const Settings &settings);
 };
 
 // The Help menu's three items, as every window that serves them handles them.

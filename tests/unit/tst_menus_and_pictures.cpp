@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "FakeUnit.h"
 #include "MainMenuBar.h"
+#include "Movie.h"
 #include "Resources.h"
 #include "frmCSU.h"
 #include "frmMain.h"
@@ -173,20 +174,50 @@ private slots:
         QVERIFY(home->btnLensKit()->backdrop().isNull());
     }
 
-    void clipTriedOncePerRun()
+    void clipOpenedOncePerRun_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("missing") << "none" << false;
+        QTest::newRow("not a movie") << "text" << false;
+        QTest::newRow("empty") << "empty" << false;
+        QTest::newRow("a clip") << "clip" << true;
+    }
+    void clipOpenedOncePerRun()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, plays);
         QTemporaryDir dir;
         Resources::setFolderForTests(dir.path());
-        QVERIFY(Resources::MINcropped().isEmpty());
-        QVERIFY(QFile::copy(shipped("MIN-cropped.mp4"), dir.filePath("MIN-cropped.mp4")));
-        QVERIFY(Resources::MINcropped().isEmpty()); // not looked for again
+        const QString path = dir.filePath("MIN-cropped.mp4");
+        if (file == "clip") {
+            QVERIFY(QFile::copy(shipped("MIN-cropped.mp4"), path));
+        } else if (file != "none") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file == "text" ? "not a movie at all\n" : "");
+        }
 
-        // The other clip has its own mark: present at its first use, kept after.
+        Movie *first = Resources::MINcropped();
+        QCOMPARE(first != nullptr, file != "none");
+        if (first) {
+            QTRY_VERIFY(first->state() != Movie::State::Opening);
+            QCOMPARE(first->state() == Movie::State::Playable, plays);
+        }
+
+        // Opened once: what the first use found holds for the rest of the
+        // run, whatever becomes of the file.
+        QFile::remove(path);
+        if (!plays)
+            QVERIFY(QFile::copy(shipped("MIN-cropped.mp4"), path));
+        QCOMPARE(Resources::MINcropped(), plays ? first : nullptr);
+        QCOMPARE(Resources::MINcropped(), plays ? first : nullptr);
+
+        // The other clip has its own mark.
         QVERIFY(QFile::copy(shipped("MAX-cropped.mp4"), dir.filePath("MAX-cropped.mp4")));
-        const QUrl max = Resources::MAXcropped();
-        QCOMPARE(max, QUrl::fromLocalFile(dir.filePath("MAX-cropped.mp4")));
-        QVERIFY(QFile::remove(dir.filePath("MAX-cropped.mp4")));
-        QCOMPARE(Resources::MAXcropped(), max);
+        Movie *max = Resources::MAXcropped();
+        QVERIFY(max);
+        QCOMPARE(max->file(), QUrl::fromLocalFile(dir.filePath("MAX-cropped.mp4")));
     }
 
     void everyShippedPictureLoadsAtItsCanvasSize()
@@ -202,8 +233,10 @@ private slots:
         };
         for (const auto &[accessor, size] : pictures)
             QCOMPARE(accessor().size(), size);
-        QVERIFY(!Resources::MINcropped().isEmpty());
-        QVERIFY(!Resources::MAXcropped().isEmpty());
+        for (Movie *clip : {Resources::MINcropped(), Resources::MAXcropped()}) {
+            QVERIFY(clip);
+            QTRY_COMPARE(clip->state(), Movie::State::Playable);
+        }
     }
 };
 
