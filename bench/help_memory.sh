@@ -53,15 +53,13 @@ if [ "${1:-}" = "--inside" ]; then
   fi
   DISPLAY=":$(head -n1 "$runtime/display")"
   export DISPLAY
-  # evilwm's default font is not among the X core fonts of xfonts-base; "fixed" is.
-  evilwm -fn fixed >"$runtime/evilwm.log" 2>&1 &
-  pids+=($!)
-  sleep 0.5
-  if ! kill -0 "${pids[-1]}" 2>/dev/null; then
-    echo "evilwm did not start:" >&2
-    cat "$runtime/evilwm.log" >&2
+  # shellcheck source=../scripts/window_manager.sh
+  . "$root/scripts/window_manager.sh"
+  if ! start_window_manager "$runtime/evilwm.log"; then
+    echo "no window manager: nothing measured" >&2
     exit 1
   fi
+  pids+=("$wm_pid")
 
   # The id of the window whose title is exactly $1, once it exists.
   window() {
@@ -190,7 +188,7 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 missing=()
-for tool in Xvfb evilwm xdotool import compare unshare ip; do
+for tool in Xvfb evilwm xlogo xdotool import compare unshare ip; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the kit window screenshot test on a private X server with a small
-# window manager. Exits 77 (skipped) when the X server or the window manager
+# Runs a screenshot test program on a private X server with a small window
+# manager. Exits 77 (skipped) when the X server or the window manager
 # is not installed, and fails when the window manager does not run.
 # Usage: kit_screenshot.sh <test program> <folder for the pictures>
 set -u
