@@ -3,6 +3,7 @@
 #include "frmCSU.h"
 
 #include "AppGlobal.h"
+#include "Calibration.h"
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
 
@@ -72,7 +73,7 @@ void frmCSU::TCPSocket1_DataAvailable()
     const QString payload = UnitProtocol::FirstFramePayload(TCPSocket1()->ReadAll());
     switch (UnitProtocol::KindOf(payload)) {
     case UnitProtocol::FrameKind::Diag:
-        ADFocusValue = UnitProtocol::DiagSampleFields(payload).adFocus;
+        ADFocusValue = Calibration::AdFocusReading(payload);
         break;
     case UnitProtocol::FrameKind::Lens:
         AppGlobal::LensID += 1;
