@@ -45,7 +45,12 @@ public:
     // What the unit answers.
     void setVersionPayload(const QByteArray &payload) { m_version = payload; }
     void setDistance(int feet, int inches);
-    void setAdReading(int value) { m_adReading = value; }
+    // The AD focus reading of every sample from the next one on: a number in
+    // five digits, or any text as it goes out (a short one makes a short
+    // sample).
+    void setAdReading(int value) { m_adReading = QByteArray::number(value).rightJustified(5, '0'); }
+    void setAdReadingText(const QByteArray &text) { m_adReading = text; }
+    QByteArray adReading() const { return m_adReading; }
     void setStreamPeriod(int milliseconds) { m_streamPeriod = milliseconds; }
     // Answer a read request for this lens number with this payload, whatever
     // is stored.
@@ -78,7 +83,7 @@ private:
     QByteArray m_version = "V00107";
     int m_feet = 12;
     int m_inches = 6;
-    int m_adReading = 31500;
+    QByteArray m_adReading = "31500";
     int m_streamPeriod = 100;
     QMap<QString, QByteArray> m_stored;
     QMap<QString, QByteArray> m_scripted;
