@@ -101,6 +101,10 @@ void frmCSU::PrepLenses()
 {
     if (!AppGlobal::CONNECTED)
         return;
+    // The build leaves ActiveLens at 8: a calibration's copy left running
+    // would write its readings into slot 8.
+    timerGetMinADFocus()->stop();
+    timerGetMaxADFocus()->stop();
     AppGlobal::LensRecords.clear();
     for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
         ActiveLens = slot;
