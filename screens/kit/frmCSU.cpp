@@ -154,20 +154,21 @@ const TimerDecl Timers[] = {
 // clang-format on
 
 // Passes presses on a control to a handler with the press position; the
-// press itself goes on to the control.
+// press itself goes on to the control. A disabled control takes no press.
 class MouseDownFilter : public QObject
 {
 public:
-    MouseDownFilter(QObject *parent, std::function<void(int x, int y)> handler)
+    MouseDownFilter(QWidget *parent, std::function<void(int x, int y)> handler)
         : QObject(parent)
         , m_handler(std::move(handler))
     {
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
+        const auto *control = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseButtonPress && control && control->isEnabled()) {
             const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
             m_handler(p.x(), p.y());
         }

@@ -112,6 +112,8 @@ public:
     void InitForm();
     // Encodes the kit and starts sending it.
     void PrepLenses();
+    // Asks the unit for one range sample, which carries the AD focus reading.
+    void RequestDiag();
     // True locks the eight INIT buttons; false unlocks them and restores
     // their captions and the two column headers.
     void DisableInitButtons(bool disable);

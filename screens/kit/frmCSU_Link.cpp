@@ -3,6 +3,7 @@
 #include "frmCSU.h"
 
 #include "AppGlobal.h"
+#include "Calibration.h"
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
 
@@ -72,7 +73,7 @@ void frmCSU::TCPSocket1_DataAvailable()
     const QString payload = UnitProtocol::FirstFramePayload(TCPSocket1()->ReadAll());
     switch (UnitProtocol::KindOf(payload)) {
     case UnitProtocol::FrameKind::Diag:
-        ADFocusValue = UnitProtocol::DiagSampleFields(payload).adFocus;
+        ADFocusValue = Calibration::AdFocusReading(payload);
         break;
     case UnitProtocol::FrameKind::Lens:
         AppGlobal::LensID += 1;
@@ -100,6 +101,10 @@ void frmCSU::PrepLenses()
 {
     if (!AppGlobal::CONNECTED)
         return;
+    // The build leaves ActiveLens at 8: a calibration's copy left running
+    // would write its readings into slot 8.
+    timerGetMinADFocus()->stop();
+    timerGetMaxADFocus()->stop();
     AppGlobal::LensRecords.clear();
     for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
         ActiveLens = slot;

@@ -3,6 +3,8 @@
 #include "UnitProtocol.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -87,6 +89,80 @@ private slots:
         QCOMPARE(sample.feet, QStringLiteral("03"));
         QCOMPARE(sample.inches, QStringLiteral("11"));
         QCOMPARE(sample.adFocus, QStringLiteral("04321"));
+
+        // A reading set as text goes out as it is, from the next sample on.
+        m_reads.clear();
+        m_behaviour->setAdReadingText("4e");
+        m_link->write(DiagRequest());
+        QTRY_COMPARE(received(),
+            QByteArray("\x02"
+                       "D00311 4e\x03"));
+    }
+
+    // The program, as the benchmark and a person trying the application run it.
+    void programTakesAReading_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("sample");
+        QTest::addColumn<bool>("timestamps");
+        QTest::newRow("default") << QStringList {} << QByteArray("D01206 31500") << false;
+        QTest::newRow("reading") << QStringList {"--ad-reading=40000"} << QByteArray("D01206 40000") << false;
+        QTest::newRow("padded, timestamps")
+            << QStringList {"--timestamps", "--ad-reading=7"} << QByteArray("D01206 00007") << true;
+    }
+    void programTakesAReading()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, sample);
+        QFETCH(bool, timestamps);
+        QProcess program;
+        program.start(QStringLiteral(FAKEUNIT_PROGRAM), options + QStringList {"127.0.0.1", "0"});
+        QVERIFY(program.waitForStarted(5000));
+        QTRY_VERIFY(program.canReadLine());
+        const QString listening = QString::fromLatin1(program.readLine()).trimmed();
+        const QRegularExpressionMatch port
+            = QRegularExpression(QStringLiteral(" 127\\.0\\.0\\.1:(\\d+)$")).match(listening);
+        QVERIFY2(port.hasMatch(), qPrintable(listening));
+
+        QTcpSocket link;
+        link.connectToHost(QHostAddress::LocalHost, port.captured(1).toUShort());
+        QVERIFY(link.waitForConnected(5000));
+        link.write(DiagRequest());
+        QByteArray reply;
+        QTRY_VERIFY((reply += link.readAll()).endsWith(ETX));
+        QCOMPARE(reply, DeviceFrame(sample));
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString log = QString::fromLatin1(program.readAllStandardOutput());
+        const QString stamp = timestamps ? QStringLiteral("\\d+\\.\\d{6} ") : QString();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("listening ")).match(listening).hasMatch(),
+            qPrintable(listening));
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("frame 0 \"S1\"$"),
+                     QRegularExpression::MultilineOption)
+                     .match(log)
+                     .hasMatch(),
+            qPrintable(log));
+    }
+
+    void programRefusesABadReading_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("too big") << "--ad-reading=100000";
+        QTest::newRow("negative") << "--ad-reading=-1";
+        QTest::newRow("not a number") << "--ad-reading=abc";
+    }
+    void programRefusesABadReading()
+    {
+        QFETCH(QString, option);
+        QProcess program;
+        program.start(QStringLiteral(FAKEUNIT_PROGRAM), {option, "127.0.0.1", "0"});
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 
     void storesAcknowledgedRecordsAndReadsThemBack()

@@ -78,9 +78,8 @@ void UnitBehaviour::setStreamPeriod(int milliseconds)
 QByteArray UnitBehaviour::samplePayload() const
 {
     // "D", one unread character, feet, inches, one unread character, the AD
-    // focus reading in five digits.
-    return "D0" + twoDigits(m_feet) + twoDigits(m_inches) + ' '
-        + QByteArray::number(m_adReading).rightJustified(5, '0');
+    // focus reading (five digits unless set as text).
+    return "D0" + twoDigits(m_feet) + twoDigits(m_inches) + ' ' + m_adReading;
 }
 
 QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)

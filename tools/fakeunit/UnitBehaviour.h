@@ -48,7 +48,12 @@ public:
     // What the unit answers.
     void setVersionPayload(const QByteArray &payload) { m_version = payload; }
     void setDistance(int feet, int inches);
-    void setAdReading(int value) { m_adReading = value; }
+    // The AD focus reading of every sample from the next one on: a number in
+    // five digits, or any text as it goes out (a short one makes a short
+    // sample).
+    void setAdReading(int value) { m_adReading = QByteArray::number(value).rightJustified(5, '0'); }
+    void setAdReadingText(const QByteArray &text) { m_adReading = text; }
+    QByteArray adReading() const { return m_adReading; }
     // The range stream's period (1: a thousand samples a second), also for
     // streams that run already. A late tick sends every sample that has
     // fallen due since the last one, in one write, so the count keeps to the
@@ -98,7 +103,7 @@ private:
     QByteArray m_version = "V00107";
     int m_feet = 12;
     int m_inches = 6;
-    int m_adReading = 31500;
+    QByteArray m_adReading = "31500";
     int m_streamPeriod = 100;
     int m_distanceStep = 0;
     QMap<QString, QByteArray> m_stored;

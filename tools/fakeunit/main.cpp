@@ -1,12 +1,14 @@
 // The fake unit as a program: listens on the given address and port, answers
 // like the unit does (UnitBehaviour) and logs what happens, one line per
-// event, on standard output. Options set the range stream: its period, the
-// distance it starts at and how far the distance moves after each sample.
+// event, on standard output. Options set the range stream (its period, the
+// distance it starts at and how far the distance moves after each sample),
+// the AD focus reading that every sample carries, and time stamps on the log.
 #include "FakeUnit.h"
 #include "UnitBehaviour.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <QSocketNotifier>
@@ -44,7 +46,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption step(QStringLiteral("step"),
         QStringLiteral("inches the distance moves after each sample, negative to come nearer (default 0)"),
         QStringLiteral("INCHES"), QStringLiteral("0"));
-    parser.addOptions({streamPeriod, distance, step});
+    const QCommandLineOption adReading(QStringLiteral("ad-reading"),
+        QStringLiteral("AD focus reading every range sample carries (0 to 99999; default 31500)"), QStringLiteral("N"));
+    const QCommandLineOption timestamps(QStringLiteral("timestamps"),
+        QStringLiteral("start each log line with the seconds since the program started, to the microsecond"));
+    parser.addOptions({streamPeriod, distance, step, adReading, timestamps});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -80,36 +86,55 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "fakeunit: --step takes a whole number of inches\n";
         return 2;
     }
+    bool readingOk = true;
+    const int reading = parser.isSet(adReading) ? parser.value(adReading).toInt(&readingOk) : -1;
+    if (!readingOk || reading > 99999 || (parser.isSet(adReading) && reading < 0)) {
+        QTextStream(stderr) << "fakeunit: the AD reading is a number from 0 to 99999\n";
+        return 2;
+    }
+
+    // The log outlives the unit: closing the unit's connections at the end
+    // still logs.
+    QTextStream out(stdout);
+    QElapsedTimer clock;
+    clock.start();
+    const bool stamped = parser.isSet(timestamps);
+    const auto line = [&out, &clock, stamped]() -> QTextStream & {
+        if (stamped)
+            out << QString::number(double(clock.nsecsElapsed()) / 1e9, 'f', 6) << ' ';
+        return out;
+    };
 
     FakeUnit unit;
     UnitBehaviour behaviour(unit);
     behaviour.setStreamPeriod(period);
     behaviour.setDistance(feet, inches);
     behaviour.setDistanceStep(stepInches);
-    QTextStream out(stdout);
-    QObject::connect(&unit, &FakeUnit::connectionAccepted, [&out](int i) { out << "accepted " << i << Qt::endl; });
+    if (reading >= 0)
+        behaviour.setAdReading(reading);
+    QObject::connect(&unit, &FakeUnit::connectionAccepted, [&line](int i) { line() << "accepted " << i << Qt::endl; });
     QObject::connect(&unit, &FakeUnit::bytesReceived,
-        [&out](int i, const QByteArray &bytes) { out << "received " << i << ' ' << bytes.toHex() << Qt::endl; });
-    QObject::connect(&unit, &FakeUnit::frameReceived, [&out](int i, const QByteArray &payload) {
+        [&line](int i, const QByteArray &bytes) { line() << "received " << i << ' ' << bytes.toHex() << Qt::endl; });
+    QObject::connect(&unit, &FakeUnit::frameReceived, [&line](int i, const QByteArray &payload) {
         QString text;
         for (const char c : payload)
             text += c >= ' ' && c != '\x7f' ? QString(QLatin1Char(c))
                                             : QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
-        out << "frame " << i << " \"" << text << '"' << Qt::endl;
+        line() << "frame " << i << " \"" << text << '"' << Qt::endl;
     });
-    QObject::connect(&unit, &FakeUnit::connectionClosed, [&out](int i) { out << "closed " << i << Qt::endl; });
-    QObject::connect(&behaviour, &UnitBehaviour::streamSwitched, [&out](int i, bool on, qint64 samples) {
+    QObject::connect(&unit, &FakeUnit::connectionClosed, [&line](int i) { line() << "closed " << i << Qt::endl; });
+    QObject::connect(&behaviour, &UnitBehaviour::streamSwitched, [&line](int i, bool on, qint64 samples) {
         if (on)
-            out << "stream on " << i << Qt::endl;
+            line() << "stream on " << i << Qt::endl;
         else
-            out << "stream off " << i << " after " << samples << " samples" << Qt::endl;
+            line() << "stream off " << i << " after " << samples << " samples" << Qt::endl;
     });
 
     if (!unit.listen(address, static_cast<quint16>(port))) {
         QTextStream(stderr) << "fakeunit: cannot listen on " << args.at(0) << ':' << port << '\n';
         return 1;
     }
-    out << "listening " << unit.address().toString() << ':' << unit.port() << Qt::endl;
+    line() << "listening " << unit.address().toString() << ':' << unit.port() << Qt::endl;
 
     // SIGTERM and SIGINT end the event loop from the loop itself: the handler
     // only writes a byte to a socket pair, and a notifier on the other end
