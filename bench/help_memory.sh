@@ -13,6 +13,8 @@
 # A report, not a test: it exits 0 whether or not the goal is met.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=common.sh
+. "$root/bench/common.sh"
 goal=1.2
 
 if [ "${1:-}" = "--inside" ]; then
@@ -20,59 +22,15 @@ if [ "${1:-}" = "--inside" ]; then
   build="$2"
   runtime="$3"
   settle="${SETTLE:-3}"
-  ip link set lo up
-  ip addr add 192.168.4.1/32 dev lo # on loopback, inside the private namespace
-  if ip -o link | grep -qv ": lo:"; then
-    echo "refusing to run: a non-loopback interface is visible" >&2
-    exit 1
-  fi
-
-  pids=()
-  # shellcheck disable=SC2317 # called by the trap
-  stop_started() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-  }
-  trap stop_started EXIT
+  bench_private_network unit
   log="$build/bench/help_memory.log"
   : >"$log"
 
-  "$build/fakeunit" 192.168.4.1 9999 >>"$log" 2>&1 &
+  "$build/fakeunit" 192.168.4.1 9999 >>"$log" 2>&1 & # inside the private namespace
   pids+=($!)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 200); do
-    [ -s "$runtime/display" ] && break
-    sleep 0.05
-  done
-  if ! [ -s "$runtime/display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$runtime/xvfb.log" >&2
-    exit 1
-  fi
-  DISPLAY=":$(head -n1 "$runtime/display")"
-  export DISPLAY
-  # shellcheck source=../scripts/window_manager.sh
-  . "$root/scripts/window_manager.sh"
-  if ! start_window_manager "$runtime/evilwm.log"; then
-    echo "no window manager: nothing measured" >&2
-    exit 1
-  fi
-  pids+=("$wm_pid")
+  bench_start_x "$runtime"
+  bench_start_window_manager "$root" "$runtime"
 
-  # The id of the window whose title is exactly $1, once it exists.
-  window() {
-    local id
-    for _ in $(seq 200); do
-      id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1) || true
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.05
-    done
-    echo "no window titled '$1'" >&2
-    xdotool search --name '.' getwindowname %@ 2>/dev/null | sed 's/^/  window: /' >&2
-    return 1
-  }
   gone() {
     for _ in $(seq 200); do
       xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
@@ -132,7 +90,7 @@ if [ "${1:-}" = "--inside" ]; then
   "$build/Lumvane" >>"$log" 2>&1 &
   lumvane=$!
   pids+=("$lumvane")
-  home=$(window "Telvaris - Connected")
+  home=$(bench_window "Telvaris - Connected")
   menu=$(($(client_height "$home") - 473)) # the content is 720 x 473 below the menu bar
   click "$home" 206 287 "$menu" # the lens kit picture button
   more_windows "$lumvane" 2
@@ -141,17 +99,17 @@ if [ "${1:-}" = "--inside" ]; then
   # Help menu: About, App Help, Motor Setup, in this order.
   front "$home"
   xdotool key alt+h Return
-  window "About This App" >/dev/null
+  bench_window "About This App" >/dev/null
   xdotool key Escape
   gone "About This App"
   front "$home"
   xdotool key alt+h Down Return
-  window "Help" >/dev/null
+  bench_window "Help" >/dev/null
   xdotool key Escape
   gone "Help"
   front "$home"
   xdotool key alt+h Down Down Return
-  help=$(window "Lens Motor Setup")
+  help=$(bench_window "Lens Motor Setup")
   click "$help" 40 17 # the first topic: LENS INIT - SET MIN
   sleep "$settle"
   eval "$(xdotool getwindowgeometry --shell "$help")"
@@ -167,7 +125,7 @@ if [ "${1:-}" = "--inside" ]; then
   "$build/bench/clip_player" "$build/resources/MIN-cropped.mp4" >>"$log" 2>&1 &
   player=$!
   pids+=("$player")
-  video=$(window "Clip player")
+  video=$(bench_window "Clip player")
   sleep "$settle"
   eval "$(xdotool getwindowgeometry --shell "$video")"
   player_changed=$(frames_change "$X" "$Y" 162 196)
@@ -187,42 +145,7 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-missing=()
-for tool in Xvfb evilwm xlogo xdotool import compare unshare ip; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if ((${#missing[@]})); then
-  echo "help memory benchmark skipped: missing ${missing[*]} (scripts/packages.sh installs them)"
-  exit 0
-fi
+bench_require "help memory benchmark" Xvfb evilwm xlogo xdotool import compare unshare ip
+bench_build "$root" "${1:-}" Lumvane clip_player fakeunit_tool
 
-if [ -n "${1:-}" ]; then
-  if ! [ -d "$1" ]; then
-    echo "no build directory $1" >&2
-    exit 1
-  fi
-  build="$(cd "$1" && pwd)"
-else
-  build="$root/build/bench"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! cmake --build "$build" --parallel --target Lumvane clip_player fakeunit_tool >"$build/bench-build.log" 2>&1; then
-  echo "cannot build Lumvane, clip_player and fakeunit in $build (the bench targets need LUMVANE_TESTS=ON):" >&2
-  tail -n 20 "$build/bench-build.log" >&2
-  exit 1
-fi
-
-runtime="$(mktemp -d)"
-chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
-
-export XDG_RUNTIME_DIR="$runtime"
-unset WAYLAND_DISPLAY DISPLAY
-
-if [ "$(id -u)" -ne 0 ]; then
-  # A user namespace lets an unprivileged user own the network namespace.
-  userns=(--map-root-user)
-else
-  userns=()
-fi
-unshare --net "${userns[@]}" -- "$0" --inside "$build" "$runtime"
+bench_run_inside "$0"

@@ -14,12 +14,14 @@
 #   bench/monitor_stream.sh [BUILD_DIR]
 # Without BUILD_DIR it builds a Release tree in build/bench. Everything runs under
 # Xvfb inside a private network namespace with loopback only, in which
-# 192.168.4.1 is an address on loopback and the fake unit listens there, so
+# 192.168.4.1 is an address on loopback (private namespace) and the fake unit listens there, so
 # nothing leaves the machine. SECONDS_PER_RUN (default 10) and RATE_MS (the
 # stream's period, default 1) change the load.
 # A report, not a test: it exits 0 whether or not the goal is met.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=common.sh
+. "$root/bench/common.sh"
 seconds="${SECONDS_PER_RUN:-10}"
 period="${RATE_MS:-1}"
 runs="${RUNS:-3}"
@@ -28,39 +30,7 @@ if [ "${1:-}" = "--inside" ]; then
   # In the private network namespace: $2 build dir, $3 private runtime dir.
   build="$2"
   runtime="$3"
-  ip link set lo up
-  ip addr add 192.168.4.1/32 dev lo # on loopback, inside the private namespace
-  if ip -o link | grep -qv ": lo:"; then
-    echo "refusing to run: a non-loopback interface is visible" >&2
-    exit 1
-  fi
-
-  pids=()
-  # shellcheck disable=SC2317 # called by the trap
-  stop_started() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  }
-  trap stop_started EXIT
-  # A fresh X server for each run: one still busy drawing what the last
-  # program sent can keep the next one waiting to connect.
-  start_x() {
-    : >"$runtime/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
-    xvfb=$!
-    pids+=("$xvfb")
-    for _ in $(seq 200); do
-      [ -s "$runtime/display" ] && break
-      sleep 0.05
-    done
-    if ! [ -s "$runtime/display" ]; then
-      echo "Xvfb did not start:" >&2
-      cat "$runtime/xvfb.log" >&2
-      exit 1
-    fi
-    DISPLAY=":$(head -n1 "$runtime/display")"
-    export DISPLAY
-  }
+  bench_private_network unit
 
   log="$build/bench/monitor_stream.log"
   : >"$log"
@@ -71,9 +41,11 @@ if [ "${1:-}" = "--inside" ]; then
     "idle stall" "unit sent"
   for run in $(seq "$runs"); do
     for program in monitor_stream stream_labels; do
-      start_x
+      # A fresh X server for each run: one still busy drawing what the last
+      # program sent can keep the next one waiting to connect.
+      bench_start_x "$runtime"
       unitlog="$runtime/unit.log"
-      "$build/fakeunit" --stream-period "$period" --distance 12:06 --step 1 192.168.4.1 9999 >"$unitlog" 2>&1 &
+      "$build/fakeunit" --stream-period "$period" --distance 12:06 --step 1 192.168.4.1 9999 >"$unitlog" 2>&1 & # inside the private namespace
       unit=$!
       pids+=("$unit")
       for _ in $(seq 100); do
@@ -130,46 +102,8 @@ PY
   exit 0
 fi
 
-missing=()
-for tool in Xvfb unshare ip python3 timeout; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if ((${#missing[@]})); then
-  echo "range stream benchmark skipped: missing ${missing[*]} (scripts/packages.sh installs them)"
-  exit 0
-fi
+bench_require "range stream benchmark" Xvfb unshare ip python3 timeout
+bench_build "$root" "${1:-}" fakeunit_tool monitor_stream stream_labels
 
-if [ -n "${1:-}" ]; then
-  if ! [ -d "$1" ]; then
-    echo "no build directory $1" >&2
-    exit 1
-  fi
-  build="$(cd "$1" && pwd)"
-else
-  build="$root/build/bench"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! cmake --build "$build" --parallel --target fakeunit_tool monitor_stream stream_labels \
-  >"$build/bench-build.log" 2>&1; then
-  echo "cannot build fakeunit, monitor_stream and stream_labels in $build (the bench targets need LUMVANE_TESTS=ON):" >&2
-  tail -n 20 "$build/bench-build.log" >&2
-  exit 1
-fi
-
-runtime="$(mktemp -d)"
-chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
-
-export QT_QPA_PLATFORM=xcb
-export QT_XCB_GL_INTEGRATION=none
-export XDG_RUNTIME_DIR="$runtime"
 export SECONDS_PER_RUN="$seconds" RATE_MS="$period" RUNS="$runs"
-unset WAYLAND_DISPLAY DISPLAY
-
-if [ "$(id -u)" -ne 0 ]; then
-  # A user namespace lets an unprivileged user own the network namespace.
-  userns=(--map-root-user)
-else
-  userns=()
-fi
-unshare --net "${userns[@]}" -- "$0" --inside "$build" "$runtime"
+bench_run_inside "$0"
