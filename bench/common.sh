@@ -67,9 +67,9 @@ bench_stop_started() {
 }
 
 # bench_private_network [unit]: brings loopback up and refuses to go on when
-# anything but loopback is visible; with "unit", 192.168.4.1 (the unit's
-# address) is put on loopback, inside this private namespace only, so that
-# the fake unit can stand in for the unit there.
+# anything but loopback is visible; with "unit", the unit's address is put
+# on loopback, 192.168.4.1 inside this private namespace only, so that the
+# fake unit can stand in for the unit there.
 bench_private_network() {
   ip link set lo up
   if ip -o link | grep -qv ": lo:"; then

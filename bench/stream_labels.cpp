@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
         }
         probe.read(feet->text() + inches->text());
     });
-    socket.connectToHost(QStringLiteral("192.168.4.1"), 9999);
+    // The unit's address: the benchmark runs this only inside its private
+    // namespace, where the fake unit listens on that address on loopback.
+    socket.connectToHost(QStringLiteral("192.168.4.1"), 9999); // namespace only
     return app.exec();
 }

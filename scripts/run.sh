@@ -29,7 +29,7 @@ exec unshare --net "$@" -- sh -c '
   ip addr add 192.168.4.1/32 dev lo  # on loopback, inside the private namespace
   # Listens inside the private namespace only; its range stream moves an
   # inch every 100 ms, so the range monitor shows a moving readout.
-  "$0/fakeunit" --stream-period 100 --distance 12:06 --step 1 192.168.4.1 9999 &
+  "$0/fakeunit" --stream-period 100 --distance 12:06 --step 1 192.168.4.1 9999 & # namespace
   unit=$!
   trap "kill $unit 2>/dev/null" EXIT
   "$0/Lumvane"
