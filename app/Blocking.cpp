@@ -47,7 +47,9 @@ void messageBox(QWidget *parent, const QString &text)
         hooks().message(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // file names and values shown as they are
+    box.setText(text);
     box.exec();
 }
 

@@ -27,8 +27,14 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
 {
     const QString text = QString::fromUtf8(row.text);
     switch (kind) {
-    case Kind::Label:
-        return new QLabel(text, parent);
+    case Kind::Label: {
+        // Labels show their text as it is: a file name or a value from the
+        // unit is never read as markup.
+        auto *label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        return label;
+    }
     case Kind::TextField: {
         auto *field = new QLineEdit(parent);
         field->setPlaceholderText(QString::fromUtf8(row.hint));

@@ -222,19 +222,31 @@ void frmMain::TCPSocket1_DataAvailable()
     // Presence only: what the unit sends here is never read.
 }
 
+namespace {
+
+// Shows a window non-modally and brings it to the front, also out of the
+// task bar or dock when it was minimised.
+void showInFront(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 bool frmMain::btnLensKit_MouseDown(int, int)
 {
-    Lumvane::frmCSU()->show();
-    Lumvane::frmCSU()->raise();
-    Lumvane::frmCSU()->activateWindow();
+    showInFront(Lumvane::frmCSU());
     return false;
 }
 
 bool frmMain::btnMonitor_MouseDown(int, int)
 {
-    Lumvane::frmMonitor()->show();
-    Lumvane::frmMonitor()->raise();
-    Lumvane::frmMonitor()->activateWindow();
+    showInFront(Lumvane::frmMonitor());
     return false;
 }
 

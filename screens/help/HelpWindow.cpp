@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "Blocking.h"
+#include "DeclaredControls.h"
 #include "ImplicitInstance.h"
 #include "frmAboutApp.h"
 #include "frmHelp.h"
@@ -13,6 +14,9 @@ HelpWindow::HelpWindow()
 
 void HelpWindow::applySettings(const Settings &settings)
 {
+    // The help texts are declared black on the window's own colour: the
+    // window keeps the light colour behind them whatever the desktop theme.
+    Declared::useLightPalette(this);
     setWindowTitle(QString::fromUtf8(settings.title));
     Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     flags |= settings.resizable ? Qt::Window : Qt::Dialog;
@@ -34,6 +38,14 @@ void HelpWindow::done(int result)
 {
     Lumvane::markClosed(this);
     QDialog::done(result);
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed also when it never ran (or was closed without done()): the next
+    // request builds a fresh window.
+    Lumvane::markClosed(this);
+    QDialog::closeEvent(event);
 }
 
 void HelpWindow::ShowModal(QWidget *parent)

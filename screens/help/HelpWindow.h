@@ -35,6 +35,7 @@ public:
     void ShowModal(QWidget *parent);
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     // Applies the declared window settings. A size outside the declared
     // limits opens at the nearest size within them.
     void applySettings(const Settings &settings);

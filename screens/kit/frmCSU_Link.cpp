@@ -74,6 +74,7 @@ void frmCSU::TCPSocket1_DataAvailable()
     switch (UnitProtocol::KindOf(payload)) {
     case UnitProtocol::FrameKind::Diag:
         ADFocusValue = Calibration::AdFocusReading(payload);
+        DIAGRUNNING = true;
         break;
     case UnitProtocol::FrameKind::Lens:
         AppGlobal::LensID += 1;

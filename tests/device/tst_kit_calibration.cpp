@@ -99,28 +99,10 @@ class TestKitCalibration : public QObject
     {
         frmCSU *kit = Lumvane::frmCSU();
         TestSupport::runTimersFaster(kit, 20, PollAndCopies);
-        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000) || !settle(kit))
+        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000)
+            || !TestSupport::settleKitLink(kit, *m_unit, *m_behaviour))
             return nullptr;
         return kit;
-    }
-
-    // A version request may have gone out again before the reply came. A
-    // sample asked for now is answered after it, so once the window holds that
-    // sample no version reply is on its way any more. One request at a time:
-    // none is left on the way either.
-    bool settle(frmCSU *kit)
-    {
-        m_behaviour->setAdReadingText("drain");
-        bool settled = false;
-        for (int attempt = 0; attempt < 10 && !settled; ++attempt) {
-            const int before = framesOf("S1");
-            kit->RequestDiag();
-            settled = QTest::qWaitFor([&] { return framesOf("S1") == before + 1; }, 5000)
-                && QTest::qWaitFor([kit] { return kit->ADFocusValue == QLatin1String("drain"); }, 500);
-        }
-        m_behaviour->setAdReading(31500);
-        kit->ADFocusValue.clear();
-        return settled;
     }
 
     // The unit now reports `reading`; true once the window has taken it in.

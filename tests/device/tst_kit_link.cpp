@@ -57,11 +57,13 @@ class TestKitLink : public QObject
         return kit;
     }
 
-    // A kit window whose unit has answered the version request.
-    static frmCSU *openAnsweredKit(const QStringList &keep = {})
+    // A kit window whose unit has answered the version request, with no
+    // reply still on its way.
+    frmCSU *openAnsweredKit(const QStringList &keep = {})
     {
         frmCSU *kit = openKit(keep);
-        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000))
+        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000)
+            || !TestSupport::settleKitLink(kit, *m_unit, *m_behaviour))
             return nullptr;
         return kit;
     }
@@ -330,6 +332,7 @@ private slots:
         m_behaviour->setAdReading(7);
         m_unit->sendFrameToAll(m_behaviour->samplePayload());
         QTRY_COMPARE(kit->ADFocusValue, QStringLiteral("00007"));
+        QVERIFY(kit->DIAGRUNNING);
     }
 
     void closingInTheMiddleOfASend()

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -636,6 +637,29 @@ private slots:
 
     // Declared texts show their lines broken whichever line end they were
     // declared with: a label would draw a lone CR as a space.
+    void blackTextStaysReadableUnderADarkTheme()
+    {
+        QPalette dark(QColor(0x2d, 0x2d, 0x2d));
+        dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+        const QPalette previous = QApplication::palette();
+        const auto restore = qScopeGuard([&previous] { QApplication::setPalette(previous); });
+        QApplication::setPalette(dark);
+
+        frmHelp *help = Lumvane::frmHelp();
+        frmAboutApp *about = Lumvane::frmAboutApp();
+        frmLensMotorSetupHelp *motor = Lumvane::frmLensMotorSetupHelp();
+        for (QLabel *label :
+            {help->TextArea1(), help->lblConnection(), about->lblAbout1(), about->lblAbout2(), motor->lblTopic()}) {
+            QWidget *window = label->window();
+            window->show();
+            const QImage drawn = window->grab().toImage();
+            // What is drawn behind the text: a corner of the label's box.
+            const QPoint behind = label->mapTo(window, label->rect().bottomRight() - QPoint(1, 1));
+            QVERIFY2(drawn.pixelColor(behind).lightness() > 200, qPrintable(label->objectName()));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        }
+    }
+
     void declaredLineEnds_data()
     {
         QTest::addColumn<QString>("eol");

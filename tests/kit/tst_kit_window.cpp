@@ -579,11 +579,12 @@ private slots:
         struct Shown {
             QString className;
             QWidget *parent;
+            QPointer<QDialog> window;
         };
         QList<Shown> shown;
         Blocking::Hooks hooks;
         hooks.modal = [&shown](QDialog *dialog) {
-            shown.append({dialog->metaObject()->className(), dialog->parentWidget()});
+            shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog});
             dialog->close();
             return 0;
         };
@@ -597,6 +598,7 @@ private slots:
         QVERIFY(bar->choose("menuAppHelp"));
         QVERIFY(bar->choose("menuAboutApp")); // a closed help window opens again
         QCOMPARE(shown.size(), 4);
+        QVERIFY(shown[3].window != shown[0].window); // a new one, not the closed one
         const QStringList classes {"frmAboutApp", "frmLensMotorSetupHelp", "frmHelp", "frmAboutApp"};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(shown[i].className, classes[i]);
@@ -609,6 +611,18 @@ private slots:
         // The download is the home window's alone.
         QVERIFY(!bar->choose("MenuItemDownload"));
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("Lenses reset to defaults"));
+    }
+
+    void labelsShowTheirTextAsItIs()
+    {
+        // A kit file's name may look like markup; it is shown as typed.
+        frmCSU *kit = Lumvane::frmCSU();
+        QLabel *name = kit->lblKitName();
+        name->setText("Loaded Kit: x");
+        const QSize plain = name->sizeHint();
+        name->setText("Loaded Kit: <h1>x</h1>");
+        QVERIFY(name->sizeHint().width() > plain.width());
+        QCOMPARE(name->sizeHint().height(), plain.height());
     }
 
     void messageCenterReplacesTheStatusLine()

@@ -243,12 +243,13 @@ private slots:
         QFETCH(QStringList, readouts);
         QFETCH(bool, flagAfter);
         m_unit->setMode(FakeUnit::Mode::Silent);
-        // The toggle timer keeps its declared period: the read arrives long
-        // before it could tick.
         frmMonitor *monitor = Lumvane::frmMonitor();
-        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
+        TestSupport::runTimersFaster(monitor, 20);
         QTRY_VERIFY(connected(monitor));
         QTRY_COMPARE(m_unit->connectionCount(), 1);
+        // The toggle timer runs, but does not tick before the read arrives
+        // (a tick with the flag set would stop it).
+        monitor->timerToggleDiag()->setInterval(60000);
         QVERIFY(monitor->timerToggleDiag()->isActive());
         monitor->txtFeet()->setText("ab");
         monitor->txtInches()->setText("cd");

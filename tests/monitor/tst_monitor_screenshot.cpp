@@ -80,9 +80,12 @@ private slots:
     void showsAReading()
     {
         frmMonitor *monitor = Lumvane::frmMonitor();
-        TestSupport::runTimersFaster(monitor);
+        // The stream's switch keeps its period: a faster one would switch the
+        // stream off again before its first sample.
+        TestSupport::runTimersFaster(monitor, 20, {QStringLiteral("timerToggleDiag")});
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
         QTRY_COMPARE_WITH_TIMEOUT(monitor->txtFeet()->text(), QStringLiteral("38"), 10000);
+        QCOMPARE(m_unit.allFrames().count(QByteArray("D1")), 1);
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("09"));
         QCOMPARE(monitor->windowTitle(), QStringLiteral("Telvaris - Connected"));
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(monitor->geometry()));

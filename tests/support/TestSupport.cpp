@@ -5,6 +5,8 @@
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
 #include "Resources.h"
+#include "UnitBehaviour.h"
+#include "frmCSU.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,6 +52,26 @@ void runTimersFaster(QObject *window, int factor, const QStringList &keep)
         if (!running)
             timer->stop();
     }
+}
+
+bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour)
+{
+    const auto samplesAsked = [&unit] {
+        const QList<QByteArray> frames = unit.allFrames();
+        return frames.count(QByteArray("S1"));
+    };
+    behaviour.setAdReadingText("drain");
+    bool settled = false;
+    // One request at a time, so none is left on its way either.
+    for (int attempt = 0; attempt < 10 && !settled; ++attempt) {
+        const qsizetype before = samplesAsked();
+        kit->RequestDiag();
+        settled = QTest::qWaitFor([&] { return samplesAsked() == before + 1; }, 5000)
+            && QTest::qWaitFor([kit] { return kit->ADFocusValue == QLatin1String("drain"); }, 500);
+    }
+    behaviour.setAdReading(31500);
+    kit->ADFocusValue.clear();
+    return settled;
 }
 
 bool activate(QWidget *window)

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QWidget;
+class UnitBehaviour;
+class frmCSU;
 
 namespace TestSupport {
 
@@ -25,6 +27,15 @@ std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode = FakeUnit::Mode::An
 // least 1 ms), running or not as before. Timers named in `keep` keep their
 // declared periods; one test per window pins those periods.
 void runTimersFaster(QObject *window, int factor = 20, const QStringList &keep = {});
+
+// For a lens kit window whose unit has answered the version request: waits
+// until no reply to an earlier request can still be on its way (a version
+// request may have gone out again before the first reply came, and a late
+// reply read together with the next frame would hide that frame). A sample
+// asked for now is answered after everything asked before; once the window
+// holds it, the link is quiet. Leaves ADFocusValue empty and the unit's AD
+// reading at 31500.
+bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour);
 
 // Brings the window to the front and waits until it is the active one.
 bool activate(QWidget *window);

@@ -246,6 +246,13 @@ private slots:
                 monitors << monitor;
         QCOMPARE(monitors.size(), 1);
         QCOMPARE(Lumvane::frmMonitor(), monitors.first());
+
+        // The monitor can be minimised; the button brings it back.
+        monitors.first()->showMinimized();
+        QTRY_VERIFY(monitors.first()->isMinimized());
+        QCOMPARE(home->btnMonitor_MouseDown(1, 1), false);
+        QCOMPARE(Lumvane::frmMonitor(), monitors.first());
+        QVERIFY(!monitors.first()->isMinimized());
     }
 
     void menuItemsInFrontOfTheHomeWindow()

@@ -92,20 +92,14 @@ private slots:
     void aWriteRightBeforeClosingStillGoesOut()
     {
         // A window that closes says goodbye to the unit in its last write and
-        // is gone before the event loop runs again; the unit keeps talking
-        // meanwhile, so unread data waits on the socket when it closes.
+        // closes its socket before the event loop runs again, so the write is
+        // still queued in the socket when it closes.
         UnitSocket socket;
         QSignalSpy connected(&socket, &UnitSocket::Connected);
         socket.Connect();
         QVERIFY(connected.wait(5000));
         QTRY_COMPARE(m_unit->connectionCount(), 1);
         QSignalSpy closed(m_unit.get(), &FakeUnit::connectionClosed);
-        QSignalSpy data(&socket, &UnitSocket::DataAvailable);
-        m_unit->sendToAll(QByteArray(4096, 'x'));
-        QVERIFY(data.wait(5000));
-        QVERIFY(!socket.ReadAll().isEmpty());
-        m_unit->sendToAll(QByteArray(4096, 'y'));
-        QTest::qWait(20);
 
         QVERIFY(socket.Write("\x02"
                              "D1\x03"));

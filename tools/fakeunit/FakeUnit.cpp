@@ -44,11 +44,21 @@ quint16 FakeUnit::port() const
 void FakeUnit::refuse()
 {
     m_server->close();
+    // Keep the port: a socket bound to it but not listening refuses every
+    // connect, and nothing else on the machine can take the port meanwhile.
+    if (!m_reserved) {
+        m_reserved = new QTcpSocket(this);
+        m_reserved->bind(m_address, m_port);
+    }
 }
 
 bool FakeUnit::accept()
 {
-    return m_server->isListening() || m_server->listen(m_address, m_port);
+    if (m_server->isListening())
+        return true;
+    delete m_reserved;
+    m_reserved = nullptr;
+    return m_server->listen(m_address, m_port);
 }
 
 void FakeUnit::dropAll()

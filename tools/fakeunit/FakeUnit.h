@@ -87,6 +87,7 @@ private:
     void onReadyRead(int index);
 
     QTcpServer *m_server;
+    QTcpSocket *m_reserved = nullptr; // holds the port while connects are refused
     QHostAddress m_address;
     quint16 m_port = 0;
     Mode m_mode = Mode::Answer;
