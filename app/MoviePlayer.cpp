@@ -19,8 +19,8 @@ MoviePlayer::MoviePlayer(QWidget *parent)
 
 MoviePlayer::~MoviePlayer()
 {
-    // The media player goes with the widget's children; it reports nothing
-    // to a player that is being destroyed.
+    // The media player, one of the widget's children, outlives this body: it
+    // reports nothing to a widget that is being destroyed.
     if (m_player)
         m_player->unwatch(this);
 }
