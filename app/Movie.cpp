@@ -1,29 +1,38 @@
 #include "Movie.h"
 
-#include <QMediaPlayer>
+#include "MediaInterface.h"
+#include "MediaLoader.h"
 
 Movie::Movie(const QUrl &file, QObject *parent)
     : QObject(parent)
     , m_file(file)
-    , m_opener(new QMediaPlayer(this))
 {
+    Media::Factory *media = Media::factory();
+    if (!media) {
+        m_state = State::Failed;
+        return;
+    }
+    m_opener = media->createPlayer(this);
+    m_openerObject = m_opener->object();
     // A media player reads the file far enough to know whether it holds
     // something it can play.
-    connect(m_opener, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia)
-            markPlayable();
-        else if (status == QMediaPlayer::InvalidMedia)
-            markFailed();
-    });
-    connect(m_opener, &QMediaPlayer::errorOccurred, this, &Movie::markFailed);
+    Media::Events events;
+    events.loaded = [this] { markPlayable(); };
+    events.failed = [this] { markFailed(); };
+    m_opener->watch(this, events);
     m_opener->setSource(m_file);
 }
 
 Movie::~Movie() = default;
 
-QMediaPlayer *Movie::takeOpened()
+Media::Player *Movie::opener() const
 {
-    if (!m_opener || m_openerTaken || m_state == State::Failed)
+    return m_openerObject ? m_opener : nullptr;
+}
+
+Media::Player *Movie::takeOpened()
+{
+    if (!opener() || m_openerTaken || m_state == State::Failed)
         return nullptr;
     m_openerTaken = true;
     return m_opener;
@@ -48,11 +57,13 @@ void Movie::markFailed()
 
 void Movie::stopWatchingOpener()
 {
-    if (!m_opener)
+    Media::Player *player = opener();
+    m_opener = nullptr;
+    m_openerObject = nullptr;
+    if (!player)
         return;
-    m_opener->disconnect(this);
+    player->unwatch(this);
     // Called from the opener's own signals: it goes once they have returned.
     if (!m_openerTaken)
-        m_opener->deleteLater();
-    m_opener = nullptr;
+        player->object()->deleteLater();
 }

@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <QUrl>
 
-class QMediaPlayer;
+namespace Media {
+class Player;
+}
 
 // A movie clip opened from a file. Opening reads the file in the background:
 // the clip stays Opening until it has shown itself playable (Playable) or not
-// (Failed), and a clip that failed stays failed.
+// (Failed), and a clip that failed stays failed. Without the movie code
+// (MediaLoader.h) a clip fails at once.
 class Movie : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,7 @@ public:
     // first movie player to show the clip need not open the file again;
     // nothing once it has been handed over or given up (an opened clip that
     // nobody takes at once is not kept open).
-    QMediaPlayer *takeOpened();
+    Media::Player *takeOpened();
 
     // What a movie player that opened the clip itself found.
     void markPlayable();
@@ -38,10 +41,13 @@ signals:
     void failed();
 
 private:
+    // The opener while it exists.
+    Media::Player *opener() const;
     void stopWatchingOpener();
 
     QUrl m_file;
     State m_state = State::Opening;
-    QPointer<QMediaPlayer> m_opener;
+    Media::Player *m_opener = nullptr;
+    QPointer<QObject> m_openerObject;
     bool m_openerTaken = false;
 };

@@ -1,43 +1,61 @@
 #include "MoviePlayer.h"
 
+#include "MediaInterface.h"
+#include "MediaLoader.h"
 #include "Movie.h"
 
-#include <QMediaPlayer>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QResizeEvent>
 
 MoviePlayer::MoviePlayer(QWidget *parent)
-    : QVideoWidget(parent)
+    : QWidget(parent)
+    , m_media(Media::factory())
 {
-    use(new QMediaPlayer(this));
+    if (!m_media)
+        return;
+    m_video = m_media->createVideo(this);
+    m_video->setGeometry(rect());
+    use(m_media->createPlayer(this));
 }
 
-void MoviePlayer::use(QMediaPlayer *player)
+MoviePlayer::~MoviePlayer()
+{
+    // The media player, one of the widget's children, outlives this body: it
+    // reports nothing to a widget that is being destroyed.
+    if (m_player)
+        m_player->unwatch(this);
+}
+
+void MoviePlayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_video)
+        m_video->setGeometry(rect());
+}
+
+void MoviePlayer::use(Media::Player *player)
 {
     if (m_player) {
-        m_player->disconnect(this);
+        m_player->unwatch(this);
         m_player->stop();
-        m_player->setVideoOutput(nullptr);
-        m_player->deleteLater();
+        m_player->setVideo(nullptr);
+        m_player->object()->deleteLater();
     }
     m_player = player;
-    player->setParent(this);
-    player->setVideoOutput(this);
-    player->setLoops(m_repeat ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    player->object()->setParent(this);
+    player->setVideo(m_video);
+    player->setRepeat(m_repeat);
 
-    connect(player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::StoppedState)
-            emit Stop();
-    });
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia && m_movie && m_player->source() == m_movie->file())
+    Media::Events events;
+    events.stopped = [this] { emit Stop(); };
+    events.loaded = [this] {
+        if (m_movie && m_player->source() == m_movie->file())
             m_movie->markPlayable();
-    });
+    };
     // A movie that cannot be played after all: nothing plays, and the movie
     // is known as failed from now on. The player is not changed from within
-    // its own signal, and an error that arrives after the player has moved on
-    // to another movie concerns that movie no longer.
-    connect(player, &QMediaPlayer::errorOccurred, this, [this] {
+    // its own signal, and a failure that arrives after the player has moved
+    // on to another movie concerns that movie no longer.
+    events.failed = [this] {
         const QUrl failedSource = m_player->source();
         QMetaObject::invokeMethod(
             this,
@@ -49,7 +67,8 @@ void MoviePlayer::use(QMediaPlayer *player)
                 becomeEmpty();
             },
             Qt::QueuedConnection);
-    });
+    };
+    player->watch(this, events);
 }
 
 void MoviePlayer::setMovie(Movie *movie)
@@ -59,14 +78,14 @@ void MoviePlayer::setMovie(Movie *movie)
     if (m_movie)
         m_movie->disconnect(this);
     m_movie = movie;
-    if (!movie || movie->hasFailed()) {
+    if (!movie || movie->hasFailed() || !m_player) {
         becomeEmpty();
         return;
     }
     connect(movie, &Movie::failed, this, &MoviePlayer::becomeEmpty);
     // The media player that opened the movie plays it: the file is not
     // opened a second time.
-    if (QMediaPlayer *opened = movie->takeOpened())
+    if (Media::Player *opened = movie->takeOpened())
         use(opened);
     else
         m_player->setSource(movie->file());
@@ -74,24 +93,31 @@ void MoviePlayer::setMovie(Movie *movie)
 
 void MoviePlayer::play()
 {
-    if (!m_player->source().isEmpty())
+    if (m_player && !m_player->source().isEmpty())
         m_player->play();
 }
 
 void MoviePlayer::stop()
 {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 bool MoviePlayer::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 void MoviePlayer::setRepeat(bool repeat)
 {
     m_repeat = repeat;
-    m_player->setLoops(repeat ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    if (m_player)
+        m_player->setRepeat(repeat);
+}
+
+QObject *MoviePlayer::mediaPlayer() const
+{
+    return m_player ? m_player->object() : nullptr;
 }
 
 void MoviePlayer::becomeEmpty()
@@ -99,8 +125,10 @@ void MoviePlayer::becomeEmpty()
     if (m_movie)
         m_movie->disconnect(this);
     m_movie = nullptr;
+    if (!m_player)
+        return;
     m_player->stop();
     m_player->setSource(QUrl());
     // No frame of an earlier movie stays on show.
-    videoSink()->setVideoFrame(QVideoFrame());
+    m_media->clearVideo(m_video);
 }

@@ -3,19 +3,26 @@
 #include "Movie.h"
 
 #include <QPointer>
-#include <QVideoWidget>
+#include <QWidget>
 
-class QMediaPlayer;
+class QResizeEvent;
+namespace Media {
+class Factory;
+class Player;
+} // namespace Media
 
 // A movie player: shows the movie it holds in its own box, without any
 // controller, volume or step controls. It starts only when told to play.
-// A movie that fails leaves the player empty, playing nothing.
-class MoviePlayer : public QVideoWidget
+// A movie that fails leaves the player empty, playing nothing. The video
+// itself is shown by a widget of the movie code (MediaLoader.h) that fills
+// the box; without the movie code the player stays empty.
+class MoviePlayer : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit MoviePlayer(QWidget *parent = nullptr);
+    ~MoviePlayer() override;
 
     // The movie it holds; nothing leaves it empty. Holding another movie
     // stops the one before.
@@ -32,19 +39,25 @@ public:
     void setRepeat(bool repeat);
     bool repeats() const { return m_repeat; }
 
-    // The media player behind it, for those who need its position or frames.
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // The media player behind it (QtMultimedia's QMediaPlayer), for those who
+    // need its position or frames; nothing without the movie code.
+    QObject *mediaPlayer() const;
 
 signals:
     // Playback has stopped.
     void Stop();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // Makes `player` the one that plays into this widget.
-    void use(QMediaPlayer *player);
+    void use(Media::Player *player);
     void becomeEmpty();
 
-    QMediaPlayer *m_player = nullptr;
+    Media::Factory *m_media = nullptr;
+    QWidget *m_video = nullptr;
+    Media::Player *m_player = nullptr;
     QPointer<Movie> m_movie;
     bool m_repeat = false;
 };

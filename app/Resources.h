@@ -20,9 +20,10 @@ QPixmap homescreeniconmonitorsmall();
 QPixmap homescreeniconvesklogosmall();
 
 // The clip, or nothing when it could not be opened. The first use opens the
-// file; a clip whose file is missing, or that turns out not to play, gives
-// nothing for the rest of the run. While it is still being opened the clip is
-// handed out, and a player that holds it empties itself should it fail.
+// file; a clip whose file is missing, or that turns out not to play (also
+// when the movie code cannot be loaded), gives nothing for the rest of the
+// run. While it is still being opened the clip is handed out, and a player
+// that holds it empties itself should it fail.
 Movie *MINcropped();
 Movie *MAXcropped();
 

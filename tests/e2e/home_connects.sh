@@ -7,12 +7,15 @@
 # "Telvaris - Connected" and the unit has received no byte; keeps a
 # screenshot in the artifacts folder. Also checks that the pictures show: the
 # suite passes the installed program, so they load from the installed tree.
+# Then checks that start-up loaded no multimedia library, and that the motor
+# set-up help, opened from the Help menu, plays its first clip through the
+# movie plugin of the installed tree.
 # Usage: home_connects.sh LUMVANE FAKEUNIT ARTIFACTS_DIR
 set -u
 lumvane=$1 fakeunit=$2 artifacts=$3
 skip() { echo "SKIPPED: $*"; exit 77; }
 
-for tool in unshare ip Xvfb evilwm xlogo xdotool import; do
+for tool in unshare ip Xvfb evilwm xlogo xdotool import compare; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 mkdir -p "$artifacts"
@@ -67,6 +70,7 @@ export ASAN_OPTIONS=detect_leaks=0
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$lumvane" >"$work/lumvane.log" 2>&1 &
+lumvane_pid=$!
 pids+=($!)
 
 found=
@@ -95,6 +99,49 @@ red=$(timeout 20 convert "$artifacts/home-window.png" -fuzz 10% -fill black +opa
 if [ "${red:-0}" -lt 500 ]; then
   echo "FAIL: the pictures did not load (${red:-0} red pixels on screen)"; status=1
 fi
+# The movie code: none of it at start-up; the installed plugin, and a clip that
+# plays, once the motor set-up help is open.
+tree=$(cd "$(dirname "$lumvane")/.." && pwd)
+maps=/proc/$lumvane_pid/maps
+movie_code() { grep -oE '/[^ ]*(libQt6Multimedia|lumvane_media)[^ ]*' "$maps" 2>/dev/null | sort -u; }
+if [ -n "$found" ]; then
+  if [ -n "$(movie_code)" ]; then
+    echo "FAIL: start-up loaded movie code:"; movie_code | sed 's/^/  /'; status=1
+  fi
+  home=$(timeout 5 xdotool search --name '^Telvaris - Connected$' 2>/dev/null | head -n1)
+  timeout 5 xdotool windowraise "$home" windowactivate --sync "$home" 2>/dev/null
+  sleep 0.2
+  timeout 5 xdotool key alt+h Down Down Return # Help > Motor Setup
+  help=
+  for _ in $(seq 100); do
+    help=$(timeout 5 xdotool search --name '^Lens Motor Setup$' 2>/dev/null | head -n1)
+    [ -n "$help" ] && break
+    sleep 0.1
+  done
+  if [ -z "$help" ]; then
+    echo "FAIL: the Help menu opened no window titled 'Lens Motor Setup'"; status=1
+  else
+    if ! movie_code | grep -q "^$tree/.*lumvane_media"; then
+      echo "FAIL: the motor set-up help runs without the installed movie plugin:"; movie_code | sed 's/^/  /'; status=1
+    fi
+    timeout 5 xdotool mousemove --window "$help" 40 17 click 1 # the first topic
+    sleep 1.5
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "$help")"
+    # The player's area, 162 x 196 at (0, 112), changes while the clip plays.
+    area="162x196+$X+$((Y + 112))"
+    timeout 20 import -window root -crop "$area" +repage "$work/clip-a.png" 2>/dev/null
+    sleep 0.8
+    timeout 20 import -window root -crop "$area" +repage "$artifacts/motor-help-clip.png" 2>/dev/null
+    changed=$(timeout 20 compare -metric AE "$work/clip-a.png" "$artifacts/motor-help-clip.png" null: 2>&1 |
+      awk '{ print int($1) }')
+    if [ "${changed:-0}" -lt 1000 ]; then
+      echo "FAIL: the clip does not play (${changed:-no} pixels of the player changed in 0.8 s)"; status=1
+    else
+      echo "motor set-up help: $changed pixels of the player changed in 0.8 s"
+    fi
+  fi
+fi
+
 echo "--- fake unit"; cat "$work/unit.log"
 echo "--- lumvane"; cat "$work/lumvane.log"
 echo "screenshot: $artifacts/home-window.png"

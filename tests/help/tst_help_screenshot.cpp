@@ -108,7 +108,13 @@ private slots:
         // The clip plays: its frames change on screen between two shots.
         help->Listbox1()->setCurrentRow(0);
         MoviePlayer *player = help->MoviePlayer1();
-        QTRY_VERIFY(player->mediaPlayer()->position() > 200);
+        // Asked afresh each time: each clip is first shown by the media player
+        // that opened it.
+        auto position = [player] {
+            const auto *media = qobject_cast<QMediaPlayer *>(player->mediaPlayer());
+            return media ? media->position() : -1;
+        };
+        QTRY_VERIFY(position() > 200);
         const QRect area = onScreen(player);
         const QImage first = shoot("motor-help-clip-1.png");
         QVERIFY(drawn(first, area));
@@ -125,7 +131,7 @@ private slots:
         help->resize(800, 420);
         QTRY_COMPARE(help->size(), QSize(800, 420));
         help->Listbox1()->setCurrentRow(1);
-        QTRY_VERIFY(player->mediaPlayer()->position() > 200);
+        QTRY_VERIFY(position() > 200);
         shoot("motor-help-resized.png");
     }
 };

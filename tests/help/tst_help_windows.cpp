@@ -9,6 +9,7 @@
 #include "LineEnd.h"
 #include "ListBox.h"
 #include "MainMenuBar.h"
+#include "MediaLoader.h"
 #include "Movie.h"
 #include "MoviePlayer.h"
 #include "Resources.h"
@@ -49,6 +50,12 @@ QRect placeInWindow(const QWidget *control)
 QStringList shownLines(const QLabel *label)
 {
     return label->text().split(u'\n');
+}
+
+// The QtMultimedia player behind a movie player.
+QMediaPlayer *mediaOf(const MoviePlayer *player)
+{
+    return qobject_cast<QMediaPlayer *>(player->mediaPlayer());
 }
 
 // Chooses a row of the topic list as a click would; -1 removes the selection.
@@ -367,7 +374,8 @@ private slots:
         QVERIFY(player->movie());
         QCOMPARE(player->movie(), Resources::MINcropped());
         QVERIFY(player->repeats());
-        QTRY_COMPARE(player->mediaPlayer()->mediaStatus(), QMediaPlayer::LoadedMedia);
+        QVERIFY(mediaOf(player));
+        QTRY_COMPARE(mediaOf(player)->mediaStatus(), QMediaPlayer::LoadedMedia);
         QVERIFY(!player->isPlaying());
     }
 
@@ -425,9 +433,9 @@ private slots:
             Movie *expected = clip == "MIN" ? Resources::MINcropped() : Resources::MAXcropped();
             QVERIFY(!player->isHidden());
             QCOMPARE(player->movie(), expected);
-            QCOMPARE(player->mediaPlayer()->source(), expected->file());
+            QCOMPARE(mediaOf(player)->source(), expected->file());
             QVERIFY(player->isPlaying());
-            QTRY_VERIFY(player->mediaPlayer()->position() > 0); // it really plays
+            QTRY_VERIFY(mediaOf(player)->position() > 0); // it really plays
         }
         QCOMPARE(help->imgCalibrate()->isHidden(), pictureLeft < 0);
         QCOMPARE(placeInWindow(help->imgCalibrate()).left(), pictureLeft < 0 ? 175 : pictureLeft);
@@ -525,7 +533,7 @@ private slots:
             QVERIFY(!player->isHidden());
             QTRY_VERIFY(!player->movie());
             QTRY_VERIFY(!player->isPlaying());
-            QVERIFY(player->mediaPlayer()->source().isEmpty());
+            QVERIFY(mediaOf(player)->source().isEmpty());
         };
         choose(help, 0);
         expectEmptyPlayer("Set Minimum Distance");
@@ -547,6 +555,71 @@ private slots:
         // A window built later gets no clip either.
         TestSupport::closeAllWindows();
         QCOMPARE(Lumvane::frmLensMotorSetupHelp()->MoviePlayer1()->movie(), nullptr);
+    }
+
+    // Without the movie plugin (none, or a file of its name that is none) the
+    // motor set-up help works as with unusable clips: an empty player that
+    // plays nothing, shows nothing and reports nothing. The plugin is looked
+    // for once per run.
+    void withoutMoviePlugin_data()
+    {
+        QTest::addColumn<bool>("fileOfItsName");
+        QTest::newRow("no plugin") << false;
+        QTest::newRow("a file that is no plugin") << true;
+    }
+    void withoutMoviePlugin()
+    {
+        QFETCH(bool, fileOfItsName);
+        QTemporaryDir dir;
+        if (fileOfItsName) {
+            QFile junk(dir.filePath(Media::pluginFileName()));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("this is no plugin\n");
+        }
+        const QString usual = Media::pluginFolders().value(0);
+        const auto restore = qScopeGuard([usual] {
+            Media::setPluginFolderForTests(usual);
+            Media::resetForTests();
+        });
+        Media::setPluginFolderForTests(dir.path());
+        Media::resetForTests();
+        Resources::resetForTests();
+
+        TestSupport::BlockingRecorder blocking;
+        frmLensMotorSetupHelp *help = openMotorHelp();
+        QVERIFY(help);
+        MoviePlayer *player = help->MoviePlayer1();
+        QCOMPARE(player->movie(), nullptr);
+        QCOMPARE(player->mediaPlayer(), nullptr);
+        QVERIFY(!player->isHidden());
+
+        for (int row : {0, 1, 2, 0}) {
+            choose(help, row);
+            QVERIFY(!help->txtHelpText()->text().isEmpty());
+            QCOMPARE(player->isHidden(), row == 2);
+            QCOMPARE(player->movie(), nullptr);
+            QVERIFY(!player->isPlaying());
+        }
+        QCOMPARE(help->lblTopic()->text(), QStringLiteral("Set Minimum Distance"));
+        player->setRepeat(false);
+        player->stop();
+        player->play();
+        QVERIFY(!player->isPlaying());
+
+        // The clips are there but cannot be played; a movie made without
+        // the plugin has failed at once.
+        QCOMPARE(Resources::MINcropped(), nullptr);
+        QCOMPARE(Resources::MAXcropped(), nullptr);
+        Movie movie(QUrl::fromLocalFile(Shipped + QStringLiteral("/MIN-cropped.mp4")));
+        QVERIFY(movie.hasFailed());
+        player->setMovie(&movie);
+        QCOMPARE(player->movie(), nullptr);
+
+        // The plugin back in its folder changes nothing for this run.
+        Media::setPluginFolderForTests(usual);
+        QCOMPARE(Media::factory(), nullptr);
+        TestSupport::closeAllWindows();
+        QCOMPARE(Lumvane::frmLensMotorSetupHelp()->MoviePlayer1()->mediaPlayer(), nullptr);
     }
 
     // Only a change of selection starts a clip: the mouse-down and
@@ -588,7 +661,8 @@ private slots:
         MoviePlayer *player = help->MoviePlayer1();
         QSignalSpy stops(player, &MoviePlayer::Stop);
         choose(help, 0);
-        QMediaPlayer *media = player->mediaPlayer();
+        QMediaPlayer *media = mediaOf(player);
+        QVERIFY(media);
         QTRY_VERIFY(media->duration() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(media->position() > media->duration() / 2, 5000);
         qint64 last = media->position();

@@ -6,12 +6,14 @@
                                     the manifest and the icon set
   macos PLIST FACTS ICONDIR         the generated Info.plist and the icon set it names
   install CMAKE BUILD PREFIX        install the build tree into PREFIX (a fresh folder)
-  linux PREFIX FACTS RESOURCE...    the installed tree: program, resources, desktop entry,
-                                    MIME type
-  archive CPACK CONFIG OUTDIR RESOURCE...
+  linux PREFIX FACTS PLUGIN RESOURCE...
+                                    the installed tree: program, movie plugin, resources,
+                                    desktop entry, MIME type
+  archive CPACK CONFIG OUTDIR PLUGIN RESOURCE...
                                     make the CPack archive and check what it holds
 
-FACTS is the program that prints the document type the application declares.
+FACTS is the program that prints the document type the application declares; PLUGIN is
+where the installed tree holds the movie plugin, relative to its prefix.
 Exits 77 (skipped) when a tool a check needs is missing.
 """
 
@@ -316,10 +318,10 @@ def check_macos(plist_path, facts, icondir):
 # --- Installed tree and archive ----------------------------------------------
 
 
-def expected_files(resources):
+def expected_files(plugin, resources):
     """Paths of the installed tree, relative to its prefix, and what each must equal."""
     share = "share"
-    files = {f"bin/{EXECUTABLE}": None}
+    files = {f"bin/{EXECUTABLE}": None, plugin: None}
     for r in resources:
         files[f"{share}/lumvane/resources/{os.path.basename(r)}"] = r
     if resources:
@@ -351,11 +353,17 @@ def check_install(cmake, build, prefix):
     sys.exit(0)
 
 
-def check_linux(prefix, facts, resources):
-    need("desktop-file-validate", "xmllint", "update-mime-database")
+def needed_libraries(path):
+    """The shared libraries an ELF file names as needed."""
+    dynamic = run(["readelf", "-d", path]).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
+
+
+def check_linux(prefix, facts, plugin, resources):
+    need("desktop-file-validate", "xmllint", "update-mime-database", "readelf")
     doc = declared_type(facts)
 
-    for rel, source in expected_files(resources).items():
+    for rel, source in expected_files(plugin, resources).items():
         path = os.path.join(prefix, rel)
         if not check(os.path.isfile(path), f"{rel} is not installed"):
             continue
@@ -363,6 +371,17 @@ def check_linux(prefix, facts, resources):
             with open(path, "rb") as a, open(source, "rb") as b:
                 check(a.read() == b.read(), f"{rel} differs from {source}")
     check(os.access(os.path.join(prefix, "bin", EXECUTABLE), os.X_OK), "the installed program is not executable")
+
+    # The program starts without the multimedia libraries: only the movie
+    # plugin, which it loads when a clip is first needed, links them.
+    program, plugin_path = os.path.join(prefix, "bin", EXECUTABLE), os.path.join(prefix, plugin)
+    if os.path.isfile(program) and os.path.isfile(plugin_path):
+        multimedia = [lib for lib in needed_libraries(program) if lib.startswith("libQt6Multimedia")]
+        check(not multimedia, f"the installed program links {multimedia}")
+        check(
+            "libQt6Multimedia.so.6" in needed_libraries(plugin_path),
+            f"{plugin} does not link QtMultimedia: not the movie plugin?",
+        )
 
     # Desktop entry: valid, starts the installed program, shows our icon, and
     # names no file to open and no MIME type to handle.
@@ -421,7 +440,7 @@ def check_linux(prefix, facts, resources):
     finish()
 
 
-def check_archive(cpack, config, outdir, resources):
+def check_archive(cpack, config, outdir, plugin, resources):
     if os.path.exists(outdir):
         shutil.rmtree(outdir)
     os.makedirs(outdir)
@@ -438,7 +457,7 @@ def check_archive(cpack, config, outdir, resources):
             top, _, rel = m.name.partition("/")
             check(top == archives[0][: -len(".tar.gz")], f"{m.name} lies outside the archive's top folder")
             members[rel] = m
-        for rel, source in expected_files(resources).items():
+        for rel, source in expected_files(plugin, resources).items():
             m = members.get(rel)
             if not check(m is not None and m.isfile(), f"{rel} is not in the archive"):
                 continue
@@ -461,10 +480,10 @@ def main(argv):
         check_macos(*args)
     elif command == "install" and len(args) == 3:
         check_install(*args)
-    elif command == "linux" and len(args) >= 2:
-        check_linux(args[0], args[1], args[2:])
-    elif command == "archive" and len(args) >= 3:
-        check_archive(args[0], args[1], args[2], args[3:])
+    elif command == "linux" and len(args) >= 3:
+        check_linux(args[0], args[1], args[2], args[3:])
+    elif command == "archive" and len(args) >= 4:
+        check_archive(args[0], args[1], args[2], args[3], args[4:])
     else:
         print(__doc__)
         return 2

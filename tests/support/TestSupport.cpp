@@ -4,6 +4,7 @@
 #include "Endpoint.h"
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
+#include "MediaLoader.h"
 #include "Resources.h"
 #include "UnitBehaviour.h"
 #include "frmCSU.h"
@@ -145,6 +146,8 @@ void setUpProcess()
         }
     });
     Resources::setFolderForTests(QStringLiteral(LUMVANE_SOURCE_DIR "/resources"));
+    // The movie plugin is not beside a test but where the build puts it.
+    Media::setPluginFolderForTests(QStringLiteral(LUMVANE_MEDIA_PLUGIN_DIR));
     // A download that a test did not point at its own server goes to a
     // loopback port where nothing listens, never to the maker's host.
     MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});

@@ -45,8 +45,9 @@ bool nonLoopbackInterfaceVisible();
 
 // Installs the guard that refuses to build a window while the endpoint still
 // names the real unit and a real network can be reached, points the lens
-// database download at a closed loopback port, and points the picture lookup
-// at the source tree's resources.
+// database download at a closed loopback port, points the picture lookup at
+// the source tree's resources and the movie plugin lookup at the build's
+// plugin.
 void setUpProcess();
 
 // Closes every top-level window and lets the closed ones be deleted.

@@ -1,0 +1,91 @@
+#include "MultimediaPlugin.h"
+
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+MultimediaPlayer::MultimediaPlayer(QObject *parent)
+    : QMediaPlayer(parent)
+{
+}
+
+void MultimediaPlayer::watch(QObject *watcher, const Media::Events &events)
+{
+    // Each connection holds its own copy of the report, so a watcher that
+    // unwatches from within a report does not destroy the one that runs.
+    if (events.loaded) {
+        connect(this, &QMediaPlayer::mediaStatusChanged, watcher, [loaded = events.loaded](MediaStatus status) {
+            if (status == LoadedMedia)
+                loaded();
+        });
+    }
+    if (events.failed) {
+        connect(this, &QMediaPlayer::mediaStatusChanged, watcher, [failed = events.failed](MediaStatus status) {
+            if (status == InvalidMedia)
+                failed();
+        });
+        connect(this, &QMediaPlayer::errorOccurred, watcher, [failed = events.failed] { failed(); });
+    }
+    if (events.stopped) {
+        connect(this, &QMediaPlayer::playbackStateChanged, watcher, [stopped = events.stopped](PlaybackState state) {
+            if (state == StoppedState)
+                stopped();
+        });
+    }
+}
+
+void MultimediaPlayer::unwatch(QObject *watcher)
+{
+    disconnect(this, nullptr, watcher, nullptr);
+}
+
+void MultimediaPlayer::setSource(const QUrl &file)
+{
+    QMediaPlayer::setSource(file);
+}
+
+QUrl MultimediaPlayer::source() const
+{
+    return QMediaPlayer::source();
+}
+
+void MultimediaPlayer::play()
+{
+    QMediaPlayer::play();
+}
+
+void MultimediaPlayer::stop()
+{
+    QMediaPlayer::stop();
+}
+
+bool MultimediaPlayer::isPlaying() const
+{
+    return playbackState() == PlayingState;
+}
+
+void MultimediaPlayer::setRepeat(bool repeat)
+{
+    setLoops(repeat ? Infinite : Once);
+}
+
+void MultimediaPlayer::setVideo(QWidget *video)
+{
+    setVideoOutput(video);
+}
+
+Media::Player *MultimediaPlugin::createPlayer(QObject *parent)
+{
+    return new MultimediaPlayer(parent);
+}
+
+QWidget *MultimediaPlugin::createVideo(QWidget *parent)
+{
+    return new QVideoWidget(parent);
+}
+
+void MultimediaPlugin::clearVideo(QWidget *video)
+{
+    if (auto *widget = qobject_cast<QVideoWidget *>(video))
+        widget->videoSink()->setVideoFrame(QVideoFrame());
+}
