@@ -49,7 +49,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 &
+"$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 & # inside the private namespace
 pids+=($!)
 
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
