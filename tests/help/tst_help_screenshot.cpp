@@ -26,20 +26,6 @@ class TestHelpScreenshot : public QObject
 
     QString m_folder;
 
-    // The whole screen, so that the window manager's frame shows as well.
-    QImage shoot(const QString &fileName = QString())
-    {
-        QCoreApplication::processEvents();
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        if (!fileName.isEmpty()) {
-            const QString path = QDir(m_folder).filePath(fileName);
-            if (!shot.save(path))
-                qWarning("could not save %s", qPrintable(path));
-            qInfo("screenshot: %s", qPrintable(path));
-        }
-        return shot;
-    }
-
     static QRect onScreen(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
     // Pixels that differ between two shots within an area.
@@ -85,7 +71,7 @@ private slots:
     {
         frmHelp *help = Lumvane::frmHelp();
         QVERIFY(bringUp(help));
-        const QImage shot = shoot("connection-help.png");
+        const QImage shot = TestSupport::screenshot("connection-help.png");
         QVERIFY(drawn(shot, onScreen(help->TextArea1())));
         QVERIFY(drawn(shot, onScreen(help->Canvas1())));
     }
@@ -94,7 +80,7 @@ private slots:
     {
         frmAboutApp *about = Lumvane::frmAboutApp();
         QVERIFY(bringUp(about));
-        const QImage shot = shoot("about.png");
+        const QImage shot = TestSupport::screenshot("about.png");
         QVERIFY(drawn(shot, onScreen(about->lblAbout1())));
         QVERIFY(drawn(shot, onScreen(about->Canvas1())));
     }
@@ -103,7 +89,7 @@ private slots:
     {
         frmLensMotorSetupHelp *help = Lumvane::frmLensMotorSetupHelp();
         QVERIFY(bringUp(help));
-        shoot("motor-help-opened.png");
+        TestSupport::screenshot("motor-help-opened.png");
 
         // The clip plays: its frames change on screen between two shots.
         help->Listbox1()->setCurrentRow(0);
@@ -116,23 +102,23 @@ private slots:
         };
         QTRY_VERIFY(position() > 200);
         const QRect area = onScreen(player);
-        const QImage first = shoot("motor-help-clip-1.png");
+        const QImage first = TestSupport::screenshot("motor-help-clip-1.png");
         QVERIFY(drawn(first, area));
         QImage second;
-        QTRY_VERIFY_WITH_TIMEOUT(changed(first, second = shoot(), area) > 1000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(changed(first, second = TestSupport::screenshot(), area) > 1000, 3000);
         second.save(QDir(m_folder).filePath("motor-help-clip-2.png"));
         qInfo("player area: %d pixels changed between the two shots", changed(first, second, area));
 
         help->Listbox1()->setCurrentRow(3);
-        QVERIFY(drawn(shoot("motor-help-picture.png"), onScreen(help->imgCalibrate())));
+        QVERIFY(drawn(TestSupport::screenshot("motor-help-picture.png"), onScreen(help->imgCalibrate())));
         help->Listbox1()->setCurrentRow(7);
-        QVERIFY(drawn(shoot("motor-help-text.png"), onScreen(help->txtHelpText())));
+        QVERIFY(drawn(TestSupport::screenshot("motor-help-text.png"), onScreen(help->txtHelpText())));
 
         help->resize(800, 420);
         QTRY_COMPARE(help->size(), QSize(800, 420));
         help->Listbox1()->setCurrentRow(1);
         QTRY_VERIFY(position() > 200);
-        shoot("motor-help-resized.png");
+        TestSupport::screenshot("motor-help-resized.png");
     }
 };
 

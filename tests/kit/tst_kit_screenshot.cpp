@@ -19,19 +19,6 @@ class TestKitScreenshot : public QObject
     Q_OBJECT
 
     FakeUnit m_unit;
-    QString m_folder;
-
-    // The whole screen, so the window manager's frame shows as well.
-    QImage shoot(const QString &fileName)
-    {
-        QCoreApplication::processEvents();
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QString path = QDir(m_folder).filePath(fileName);
-        if (!shot.save(path))
-            qWarning("could not save %s", qPrintable(path));
-        qInfo("screenshot: %s", qPrintable(path));
-        return shot;
-    }
 
     // The content area's pixel colours at a few points differ: something
     // was drawn.
@@ -48,8 +35,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X server");
-        m_folder = qEnvironmentVariable("LUMVANE_SCREENSHOT_DIR", QDir::currentPath());
-        QVERIFY(QDir().mkpath(m_folder));
         QVERIFY(m_unit.listen());
         m_unit.setMode(FakeUnit::Mode::Silent);
         TestSupport::pointAt(m_unit);
@@ -66,11 +51,11 @@ private slots:
 
         const QRect content(kit->centralWidget()->mapToGlobal(QPoint(0, 0)), kit->centralWidget()->size());
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(content));
-        QVERIFY(drawn(shoot("kit-window-opened.png"), content));
+        QVERIFY(drawn(TestSupport::screenshot("kit-window-opened.png"), content));
 
         // As after the unit's version reply.
         kit->gbLenses()->setEnabled(true);
-        QVERIFY(drawn(shoot("kit-window-answered.png"), content));
+        QVERIFY(drawn(TestSupport::screenshot("kit-window-answered.png"), content));
         TestSupport::closeAllWindows();
     }
 };

@@ -23,19 +23,6 @@ class TestMonitorScreenshot : public QObject
 
     FakeUnit m_unit;
     std::unique_ptr<UnitBehaviour> m_behaviour;
-    QString m_folder;
-
-    // The whole screen, as a person would see it.
-    QImage shoot(const QString &fileName)
-    {
-        QCoreApplication::processEvents();
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QString path = QDir(m_folder).filePath(fileName);
-        if (!shot.save(path))
-            qWarning("could not save %s", qPrintable(path));
-        qInfo("screenshot: %s", qPrintable(path));
-        return shot;
-    }
 
     // The bright pixels within `area` of the shot.
     static QRect ink(const QImage &shot, const QRect &area)
@@ -68,8 +55,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X server");
-        m_folder = qEnvironmentVariable("LUMVANE_SCREENSHOT_DIR", QDir::currentPath());
-        QVERIFY(QDir().mkpath(m_folder));
         QVERIFY(m_unit.listen());
         TestSupport::pointAt(m_unit);
         m_behaviour = std::make_unique<UnitBehaviour>(m_unit);
@@ -90,7 +75,7 @@ private slots:
         QCOMPARE(monitor->windowTitle(), QStringLiteral("Telvaris - Connected"));
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(monitor->geometry()));
 
-        const QImage shot = shoot(QStringLiteral("monitor-reading.png"));
+        const QImage shot = TestSupport::screenshot(QStringLiteral("monitor-reading.png"));
         expectWhole(shot, monitor->txtFeet(), monitor->Canvas1());
         expectWhole(shot, monitor->txtInches(), monitor->Canvas1());
         expectWhole(shot, monitor->Label1(), monitor->Canvas1());

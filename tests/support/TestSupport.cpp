@@ -13,7 +13,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QNetworkInterface>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +77,21 @@ bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour)
     behaviour.setAdReading(31500);
     kit->ADFocusValue.clear();
     return settled;
+}
+
+QImage screenshot(const QString &fileName)
+{
+    QCoreApplication::processEvents();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (!fileName.isEmpty()) {
+        const QString folder = qEnvironmentVariable("LUMVANE_SCREENSHOT_DIR", QDir::currentPath());
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(fileName);
+        if (!shot.save(path))
+            qWarning("could not save %s", qPrintable(path));
+        qInfo("screenshot: %s", qPrintable(path));
+    }
+    return shot;
 }
 
 bool activate(QWidget *window)

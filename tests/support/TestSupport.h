@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QImage;
 class QWidget;
 class UnitBehaviour;
 class frmCSU;
@@ -36,6 +37,11 @@ void runTimersFaster(QObject *window, int factor = 20, const QStringList &keep =
 // holds it, the link is quiet. Leaves ADFocusValue empty and the unit's AD
 // reading at 31500.
 bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour);
+
+// Screenshot tests: the whole screen as a person sees it (the window
+// manager's frames too), saved as `fileName` in the folder the screenshot
+// runner names (LUMVANE_SCREENSHOT_DIR) unless the name is empty.
+QImage screenshot(const QString &fileName = QString());
 
 // Brings the window to the front and waits until it is the active one.
 bool activate(QWidget *window);
