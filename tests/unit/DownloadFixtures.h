@@ -1,0 +1,228 @@
+#pragma once
+
+// What the download tests share: an HTTPS lens server on loopback, the home
+// window linked to the fake unit, and a record of what the window shows after
+// each of the downloader's reports.
+#include "TestSupport.h"
+
+#include "Endpoint.h"
+#include "WebDownloader.h"
+#include "frmMain.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace DownloadFixtures {
+
+using namespace std::chrono_literals;
+
+inline const QString Failure = QStringLiteral("Error getting file. Try connecting to the Internenet");
+inline const QString Done = QStringLiteral("Latest Database Download is done. The file is located here: ");
+inline const QString FileName = QStringLiteral("TelvarisLensDataBase");
+inline const QByteArray EarlierFile = "earlier good file\tkept\r\n";
+
+// Every byte value, then a longer stretch, so that a text conversion, a
+// dropped chunk or a line-end rewrite would show.
+inline QByteArray sampleBody()
+{
+    QByteArray body;
+    for (int i = 0; i < 256; ++i)
+        body.append(char(i));
+    for (int i = 0; i < 150000; ++i)
+        body.append(char((i * 7919 + i / 251) & 0xff));
+    return body;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A self-signed certificate for localhost and its key, made by openssl in
+// `folder`; null ones when openssl fails.
+struct Credentials {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+inline Credentials makeCredentials(const QString &folder)
+{
+    const QString cert = folder + QStringLiteral("/cert.pem");
+    const QString key = folder + QStringLiteral("/key.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out",
+            cert, "-subj", "/CN=localhost", "-days", "2"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return Credentials();
+    return Credentials {QSslCertificate(readFile(cert), QSsl::Pem), QSslKey(readFile(key), QSsl::Ec, QSsl::Pem)};
+}
+
+// An HTTPS server on loopback with a self-signed certificate that answers each
+// connection as told: the first connection takes the first answer in
+// `answers`, and so on; once they are used up, `defaultAnswer`.
+class LensServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    enum class Answer {
+        File, // 200 and the body, in a few pieces
+        Status, // `status` with a small error page
+        SilentTcp, // accepts the connection and never speaks TLS
+        NoResponse, // completes TLS, reads the request, never answers
+        StallBody, // headers and half the body, then silence
+        CutBody, // headers and half the body, then closes
+    };
+
+    explicit LensServer(const Credentials &credentials)
+    {
+        m_tls.setLocalCertificate(credentials.certificate);
+        m_tls.setPrivateKey(credentials.key);
+        m_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
+
+    bool start()
+    {
+        if (!listen(QHostAddress::LocalHost, 0))
+            return false;
+        MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), serverPort()}, timeout);
+        return true;
+    }
+
+    QList<Answer> answers;
+    Answer defaultAnswer = Answer::File;
+    int status = 200;
+    QByteArray body = sampleBody();
+    std::chrono::milliseconds timeout = 10s;
+
+    QStringList requests; // request lines, in arrival order
+    int closedConnections = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        const Answer answer = answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QSslSocket::disconnected, this, [this] { ++closedConnections; });
+        if (answer == Answer::SilentTcp)
+            return;
+        socket->setSslConfiguration(m_tls);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, this, [this, socket, answer, request] {
+            request->append(socket->readAll());
+            if (!request->contains("\r\n\r\n"))
+                return;
+            requests << QString::fromLatin1(request->left(request->indexOf("\r\n")));
+            request->clear();
+            respond(socket, answer);
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    void respond(QSslSocket *socket, Answer answer)
+    {
+        const auto head = [](int code, const char *reason, qsizetype length) {
+            return QByteArray("HTTP/1.1 ") + QByteArray::number(code) + ' ' + reason
+                + "\r\nContent-Type: text/tab-separated-values\r\nContent-Length: " + QByteArray::number(length)
+                + "\r\nConnection: close\r\n\r\n";
+        };
+        const QByteArray half = body.left(body.size() / 2);
+        switch (answer) {
+        case Answer::File: {
+            socket->write(head(200, "OK", body.size()));
+            // Four pieces a little apart: the client sees several arrivals.
+            const qsizetype piece = body.size() / 4 + 1;
+            for (int i = 0; i < 4; ++i) {
+                QTimer::singleShot(20 * i, socket, [socket, chunk = body.mid(i * piece, piece), last = i == 3] {
+                    socket->write(chunk);
+                    if (last)
+                        socket->disconnectFromHost();
+                });
+            }
+            break;
+        }
+        case Answer::Status: {
+            const QByteArray page = "<html><body>no lens database here</body></html>";
+            socket->write(head(status, "Not The File", page.size()) + page);
+            socket->disconnectFromHost();
+            break;
+        }
+        case Answer::StallBody:
+            socket->write(head(200, "OK", body.size()) + half);
+            break;
+        case Answer::CutBody:
+            socket->write(head(200, "OK", body.size()) + half);
+            socket->disconnectFromHost();
+            break;
+        case Answer::SilentTcp:
+        case Answer::NoResponse:
+            break;
+        }
+    }
+
+    QSslConfiguration m_tls;
+};
+
+// The home window, in front, linked to the fake unit.
+inline frmMain *connectedHome()
+{
+    frmMain *home = Lumvane::frmMain();
+    TestSupport::runTimersFaster(home);
+    if (!TestSupport::activate(home))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return home->windowTitle() == QStringLiteral("Telvaris - Connected"); }))
+        return nullptr;
+    return home;
+}
+
+// What the home window shows after each of the downloader's reports: the
+// home window's own handlers have run by then.
+struct Watch {
+    QStringList texts;
+    QList<bool> timerRunning;
+    QStringList titles;
+    int received = 0;
+    int errors = 0;
+    QStringList errorMessages;
+};
+inline void watch(frmMain *home, Watch &w)
+{
+    const auto note = [home, &w] {
+        w.texts << home->lblMessageCenter()->text();
+        w.timerRunning << home->timerTCPConnect()->isActive();
+        w.titles << home->windowTitle();
+    };
+    WebDownloader *d = home->FileDownloader();
+    QObject::connect(d, &WebDownloader::ReceivingProgressed, home, note);
+    QObject::connect(d, &WebDownloader::FileReceived, home, [note, &w] {
+        ++w.received;
+        note();
+    });
+    QObject::connect(d, &WebDownloader::Error, home, [note, &w](const QString &message) {
+        ++w.errors;
+        w.errorMessages << message;
+        note();
+    });
+}
+
+} // namespace DownloadFixtures
