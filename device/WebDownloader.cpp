@@ -1,10 +1,11 @@
 #include "WebDownloader.h"
 
+#include "ReplacingFile.h"
+
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
@@ -29,8 +30,8 @@ bool WebDownloader::Get(const QUrl &url, const QString &targetPath, std::chrono:
     abandon();
     m_startError.clear();
 
-    auto file = std::make_unique<QSaveFile>(QFileInfo(targetPath).absoluteFilePath());
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<ReplacingFile>(QFileInfo(targetPath).absoluteFilePath());
+    if (!file->open()) {
         m_startError = file->errorString();
         return false;
     }
@@ -63,7 +64,7 @@ void WebDownloader::readBody()
     // An error page is not the file.
     if (bytes.isEmpty() || status < 200 || status > 299)
         return;
-    if (m_file->write(bytes) != bytes.size()) {
+    if (!m_file->write(bytes)) {
         fail(m_file->errorString());
         return;
     }
@@ -114,8 +115,5 @@ void WebDownloader::abandon()
         reply->abort();
         reply->deleteLater();
     }
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    m_file.reset(); // drops what was written
 }

@@ -11,14 +11,16 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
+class ReplacingFile;
 
 // An HTTP client that downloads into a file, one transfer at a time.
 //
-// The body goes into a QSaveFile and replaces the target only when the whole
-// response has arrived with a success status (2xx); a refused or broken
-// transfer, an error status or a time-out leaves an earlier file as it was
-// and reports Error instead of FileReceived. Every transfer that starts ends
+// The body goes into a ReplacingFile and replaces the target only when the
+// whole response has arrived with a success status (2xx) and all of it has
+// been written; a
+// refused or broken transfer, an error status, a time-out or a body that
+// cannot be written (a full disk) leaves an earlier file as it was and
+// reports Error instead of FileReceived. Every transfer that starts ends
 // in exactly one of the two, unless it is abandoned first (by a newer
 // transfer, or by the downloader going away), which reports nothing.
 class WebDownloader : public QObject
@@ -61,7 +63,7 @@ private:
     QNetworkAccessManager *m_network;
     bool m_allowCertificateValidation = true;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingFile> m_file;
     qint64 m_received = 0;
     QString m_startError;
 };

@@ -1,9 +1,10 @@
 #include "KitFile.h"
 
+#include "ReplacingFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -222,22 +223,13 @@ QString describe(const ValueProblem &problem)
 
 QString write(const QString &path, const KitValues &kit)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that every write reaches the file system here and its
-    // failure is seen: a failure that surfaces only while commit() flushes a
-    // buffer (a full disk, say) does not stop commit() from replacing the old
-    // file with the incomplete new one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    ReplacingFile file(path);
+    if (!file.open())
         return file.errorString();
     for (const SlotValues &slot : kit) {
-        const QByteArray line = lineOf(slot).toUtf8() + lineEnd();
-        if (file.write(line) != line.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason;
-        }
+        if (!file.write(lineOf(slot).toUtf8() + lineEnd()))
+            return file.errorString();
     }
-    // Only a complete file replaces the old one.
     if (!file.commit())
         return file.errorString();
     return QString();

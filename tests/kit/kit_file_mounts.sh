@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs the kit file tests that need a read-only folder and a full disk. As root
-# chmod stops nothing, so both are made real in a private mount namespace: a
-# folder bound read-only over itself, and a small tmpfs filled to the brim.
+# Runs the tests that need a read-only folder and a full disk (kit files, the
+# lens database download). As root chmod stops nothing, so both are made real
+# in a private mount namespace: a folder bound read-only over itself, and a
+# small tmpfs filled to the brim.
 # Exits 77 (skipped) when no private mount namespace can be made here.
 # Usage: kit_file_mounts.sh <test program>
 set -u
