@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -38,8 +39,8 @@ bool inWindows1252(char32_t c)
 }
 
 // One line's bytes from a device: without its line end, which is LF, CR LF
-// or a lone CR.
-enum class LineRead { Line, End, TooLong, Error };
+// or a lone CR. No more than MaxLineBytes + 1 bytes of a line are looked at.
+enum class LineRead { Line, End, TooLong, NotText, Error };
 
 LineRead readLine(QIODevice &device, QByteArray &line)
 {
@@ -52,9 +53,14 @@ LineRead readLine(QIODevice &device, QByteArray &line)
         if (n == 0)
             // End of data: a last line without a line end still counts.
             return line.isEmpty() ? LineRead::End : LineRead::Line;
+        // Up to the byte that makes the line too long, if it comes to that.
+        const qint64 end = std::min(n, MaxLineBytes + 1 - line.size());
         qint64 i = 0;
-        while (i < n && buffer[i] != '\n' && buffer[i] != '\r')
+        while (i < end && buffer[i] != '\n' && buffer[i] != '\r')
             ++i;
+        // Text holds no NUL byte; UTF-16 text and binary files do.
+        if (std::memchr(buffer, '\0', size_t(i)))
+            return LineRead::NotText;
         line.append(buffer, i);
         if (line.size() > MaxLineBytes)
             return LineRead::TooLong;
@@ -79,10 +85,13 @@ LineRead readLine(QIODevice &device, QByteArray &line)
     }
 }
 
-// The lines as text: UTF-8 when every one of them is valid UTF-8 (a byte
-// order mark at the start of the file is dropped), else windows-1252.
-QStringList decode(const QList<QByteArray> &raw)
+// The lines as text: UTF-8 when every one of them is valid UTF-8, else
+// windows-1252. A UTF-8 byte order mark at the start of the file is dropped
+// first, so that it is part of slot 1's name in neither.
+QStringList decode(QList<QByteArray> raw)
 {
+    if (!raw.isEmpty() && raw.first().startsWith("\xEF\xBB\xBF"))
+        raw.first().remove(0, 3);
     QStringList lines;
     bool utf8 = true;
     for (const QByteArray &bytes : raw) {
@@ -94,15 +103,27 @@ QStringList decode(const QList<QByteArray> &raw)
             break;
         }
     }
-    if (utf8) {
-        if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
-            lines.first().remove(0, 1);
+    if (utf8)
         return lines;
-    }
     lines.clear();
     for (const QByteArray &bytes : raw)
         lines << fromWindows1252(bytes);
     return lines;
+}
+
+// A loaded slot as saving writes it again: loading leaves the motor direction
+// to the window, which holds its declared "0" for good.
+SlotValues asSaved(const LoadedSlot &slot)
+{
+    return SlotValues {slot.LensName, QStringLiteral("0"), slot.FocalLength, slot.MinADFocus, slot.MinFocus,
+        slot.MaxADFocus, slot.Smoothing, slot.FStop};
+}
+
+// The one length check of saving and loading: the line saving writes for the
+// slot, in UTF-8, stays within MaxLineBytes.
+bool fits(const SlotValues &slot)
+{
+    return lineOf(slot).toUtf8().size() <= MaxLineBytes;
 }
 
 ReadResult failed(ReadResult::Status status, int line = 0, qsizetype count = 0, const QString &error = QString())
@@ -198,7 +219,7 @@ std::optional<ValueProblem> problemForSaving(const KitValues &kit)
             if (value->contains(Tab) || value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r')))
                 return ValueProblem {ValueProblem::Kind::BreaksLayout, i + 1, QString::fromLatin1(name)};
         }
-        if (lineOf(s).toUtf8().size() > MaxLineBytes) {
+        if (!fits(s)) {
             // Name the field that makes the line too long.
             const auto longest = std::max_element(std::begin(fields), std::end(fields),
                 [](const auto &a, const auto &b) { return a.first->size() < b.first->size(); });
@@ -251,6 +272,8 @@ QString ReadResult::problem() const
         return QStringLiteral("line %1 has too few fields (%2 of %3)").arg(line).arg(count).arg(FieldCount);
     case Status::LineTooLong:
         return QStringLiteral("line %1 is too long for a kit file").arg(line);
+    case Status::NotText:
+        return QStringLiteral("the file is not a text kit file (line %1 holds a NUL byte)").arg(line);
     }
     return QString();
 }
@@ -268,18 +291,24 @@ ReadResult read(QIODevice &device)
             return failed(ReadResult::Status::TooFewLines, 0, raw.size());
         case LineRead::TooLong:
             return failed(ReadResult::Status::LineTooLong, int(raw.size()) + 1);
+        case LineRead::NotText:
+            return failed(ReadResult::Status::NotText, int(raw.size()) + 1);
         case LineRead::Error:
             return failed(ReadResult::Status::CannotRead, 0, 0, device.errorString());
         }
     }
 
     ReadResult result;
-    const QStringList decoded = decode(raw);
+    const QStringList decoded = decode(std::move(raw));
     for (int i = 0; i < LineCount; ++i) {
         const QString line = toWindowsAnsi(decoded[i]);
         const std::optional<LoadedSlot> slot = slotFromLine(line);
         if (!slot)
             return failed(ReadResult::Status::TooFewFields, i + 1, fieldCount(line));
+        // Whatever loads must save: a windows-1252 byte may take three in
+        // UTF-8, and saving writes the constants a line may leave out.
+        if (!fits(asSaved(*slot)))
+            return failed(ReadResult::Status::LineTooLong, i + 1);
         result.lines << line;
         result.kit[i] = *slot;
     }

@@ -17,14 +17,18 @@ class QIODevice;
 // by single TABs, no header, no quoting. Written in UTF-8 with the platform's
 // line end after every line. Read with any line end (LF, CR LF, CR), in UTF-8
 // or, when the first eight lines are not all valid UTF-8, in Windows ANSI
-// (windows-1252), and then taken to Windows ANSI.
+// (windows-1252), and then taken to Windows ANSI; a UTF-8 byte order mark at
+// the start is dropped either way. A NUL byte in the first eight lines (UTF-16
+// text, a binary file) refuses the file.
 namespace Kit::File {
 
 inline constexpr int LineCount = SlotCount;
 inline constexpr int FieldCount = 10;
-// The longest line read or written, in bytes without its line end. A real
-// kit line is a few dozen bytes; the bound keeps a stray file (a picture, a
-// video) from being read whole in search of a line end.
+// The longest line read or written, in bytes without its line end: both as
+// the file holds it and as saving writes it (in UTF-8) for what was loaded,
+// so that whatever loads also saves. A real kit line is a few dozen bytes;
+// the bound keeps a stray file (a picture, a video) from being read whole in
+// search of a line end.
 inline constexpr qsizetype MaxLineBytes = qsizetype(1) << 20;
 
 // The fields of a line, by position.
@@ -114,7 +118,8 @@ struct ReadResult {
         CannotRead, // reason in `error`
         TooFewLines, // `count` lines found
         TooFewFields, // line `line` (from 1) holds `count` fields
-        LineTooLong, // line `line` is longer than MaxLineBytes
+        LineTooLong, // line `line` is longer than MaxLineBytes, read or to be saved
+        NotText, // line `line` holds a NUL byte
     };
     Status status = Status::CannotOpen;
     // The first eight lines, without line ends, in Windows ANSI; only when

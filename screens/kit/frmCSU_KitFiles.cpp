@@ -115,6 +115,7 @@ void frmCSU::LoadLocalKit()
     case Status::TooFewLines:
     case Status::TooFewFields:
     case Status::LineTooLong:
+    case Status::NotText:
         MessageCenter(QStringLiteral("Kit not loaded from %1: %2").arg(fileName, file.problem()));
         return;
     }

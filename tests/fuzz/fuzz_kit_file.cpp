@@ -1,5 +1,6 @@
-// libFuzzer target: arbitrary bytes read as a kit file, and as the text of a
-// kit line. Aborts when a result breaks what loading and saving rely on.
+// libFuzzer target: arbitrary bytes read as a kit file (also behind a UTF-8
+// byte order mark), and as the text of a kit line. Aborts when a result
+// breaks what loading and saving rely on.
 #include "KitFile.h"
 
 #include <QBuffer>
@@ -26,18 +27,42 @@ ReadResult readBytes(const QByteArray &bytes)
     return read(buffer);
 }
 
-void readsAsAFile(const QByteArray &bytes)
+// Whether a NUL byte comes before the end of the eighth line (line ends LF,
+// CR LF or a lone CR).
+bool nulInTheFirstLines(const QByteArray &bytes)
+{
+    int ends = 0;
+    for (qsizetype i = 0; i < bytes.size() && ends < LineCount; ++i) {
+        if (bytes[i] == '\0')
+            return true;
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            ++ends;
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+    }
+    return false;
+}
+
+ReadResult readsAsAFile(const QByteArray &bytes)
 {
     const ReadResult r = readBytes(bytes);
+    // Only a NUL byte in the first eight lines makes a file "not text", and
+    // while no line can be too long, every such file is.
+    const bool nul = nulInTheFirstLines(bytes);
+    if (r.status == ReadResult::Status::NotText)
+        check(nul && r.line >= 1 && r.line <= LineCount);
+    else if (bytes.size() <= MaxLineBytes)
+        check(!nul);
     if (!r.loaded()) {
         check(r.lines.isEmpty() && !r.problem().isEmpty());
-        return;
+        return r;
     }
     check(r.lines.size() == LineCount);
     KitValues again;
     for (int i = 0; i < LineCount; ++i) {
         const QString &line = r.lines[i];
-        check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
+        check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')) && !line.contains(QChar(0)));
         check(toWindowsAnsi(line) == line);
         check(fieldCount(line) >= FieldCount);
         const std::optional<LoadedSlot> slot = slotFromLine(line);
@@ -50,6 +75,19 @@ void readsAsAFile(const QByteArray &bytes)
     check(!problemForSaving(again));
     const ReadResult back = readBytes(content(again));
     check(back.loaded() && back.kit == r.kit);
+    return r;
+}
+
+// A UTF-8 byte order mark in front of a file changes nothing of what it reads
+// as, whichever encoding its lines are read in.
+void aByteOrderMarkChangesNothing(const QByteArray &bytes, const ReadResult &r)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    if (bytes.isEmpty() || bytes.startsWith(mark) || bytes.size() + mark.size() > MaxLineBytes)
+        return;
+    const ReadResult marked = readBytes(mark + bytes);
+    check(marked.status == r.status && marked.line == r.line && marked.count == r.count);
+    check(marked.lines == r.lines && marked.kit == r.kit);
 }
 
 // The same bytes as UTF-16 text (lone surrogates included) for one line.
@@ -69,7 +107,8 @@ void parsesAsALine(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    readsAsAFile(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    aByteOrderMarkChangesNothing(bytes, readsAsAFile(bytes));
     parsesAsALine(data, size);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +84,21 @@ QByteArray kitBytes(const QByteArray &name1, const QByteArray &eol, bool lastEol
             bytes += eol;
     }
     return bytes;
+}
+
+// The text as Windows editors save "Unicode": UTF-16 LE behind the byte
+// order mark FF FE.
+QByteArray utf16(const QByteArray &text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(QString::fromLatin1(text));
+}
+
+// A loaded slot as saving writes it again, with the motor direction every
+// slot holds.
+SlotValues savedAs(const LoadedSlot &s)
+{
+    return SlotValues {s.LensName, "0", s.FocalLength, s.MinADFocus, s.MinFocus, s.MaxADFocus, s.Smoothing, s.FStop};
 }
 
 } // namespace
@@ -183,6 +199,7 @@ private slots:
         QTest::newRow("Windows ANSI, LF") << kitBytes(ansi, "\n");
         QTest::newRow("Windows ANSI, CR LF") << kitBytes(ansi, "\r\n");
         QTest::newRow("Windows ANSI, CR, no end after the last line") << kitBytes(ansi, "\r", false);
+        QTest::newRow("Windows ANSI behind a UTF-8 byte order mark") << "\xEF\xBB\xBF" + kitBytes(ansi, "\n");
         QByteArray mixed = kitBytes(utf8, "\n");
         mixed.replace("\t2.4\n3 EMPTY", "\t2.4\r\n3 EMPTY").replace("\t2.4\n6 EMPTY", "\t2.4\r6 EMPTY");
         QTest::newRow("mixed line ends") << mixed;
@@ -267,6 +284,15 @@ private slots:
                 + "\n8 EMPTY\t1" << S::TooFewFields << 8 << "line 8 has too few fields (2 of 10)";
         QTest::newRow("line 2 too long") << withLine(1, QByteArray(MaxLineBytes + 1, 'x')) << S::LineTooLong << 2
                                          << "line 2 is too long for a kit file";
+        QTest::newRow("Windows ANSI line too long once written in UTF-8")
+            << withLine(0, QByteArray(400000, '\x80') + "\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4") << S::LineTooLong << 1
+            << "line 1 is too long for a kit file";
+        const QString notText = QStringLiteral("the file is not a text kit file (line %1 holds a NUL byte)");
+        QTest::newRow("UTF-16 LE, LF") << utf16(good) << S::NotText << 1 << notText.arg(1);
+        QTest::newRow("UTF-16 LE, CR LF") << utf16(kitBytes("Prime", "\r\n")) << S::NotText << 1 << notText.arg(1);
+        QTest::newRow("a NUL byte in line 8")
+            << withLine(7, QByteArray("8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4\0", 37)) << S::NotText << 8
+            << notText.arg(8);
     }
     void malformedFilesAreRefused()
     {
@@ -279,6 +305,48 @@ private slots:
         QCOMPARE(r.line, line);
         QCOMPARE(r.problem(), problem);
         QVERIFY(r.lines.isEmpty());
+    }
+
+    // The reader and the save check hold a line to the same limit: the line
+    // saving writes for a loaded slot, in UTF-8, whatever the file's encoding.
+    void whatLoadsSaves_data()
+    {
+        QTest::addColumn<QByteArray>("line1");
+        QTest::addColumn<bool>("loads");
+        const QByteArray rest = "\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4";
+        // Each 0x80 is one byte here and three ("€") once saved.
+        const qsizetype euros = 300000;
+        const QByteArray ansi = QByteArray(euros, '\x80') + QByteArray(MaxLineBytes - 3 * euros - rest.size(), 'a');
+        QTest::newRow("Windows ANSI, at the limit once saved") << ansi + rest << true;
+        QTest::newRow("Windows ANSI, a byte over once saved") << ansi + "a" + rest << false;
+        const QByteArray utf8 = QByteArray(MaxLineBytes - rest.size(), 'a');
+        QTest::newRow("UTF-8, at the limit") << utf8 + rest << true;
+        // Saving writes the constants "1" and "021" and the motor direction
+        // that this line leaves out.
+        const QByteArray bare = "\t\t\t35\t\t0\t39\t63000\t5\t2.4";
+        QTest::newRow("UTF-8, at the limit without the constants")
+            << QByteArray(MaxLineBytes - bare.size(), 'a') + bare << false;
+    }
+    void whatLoadsSaves()
+    {
+        QFETCH(QByteArray, line1);
+        QFETCH(bool, loads);
+        QByteArray bytes = kitBytes("Prime", "\n");
+        bytes.replace(0, bytes.indexOf('\n'), line1);
+        const ReadResult r = readBytes(bytes);
+        if (!loads) {
+            QCOMPARE(r.status, ReadResult::Status::LineTooLong);
+            QCOMPARE(r.line, 1);
+            return;
+        }
+        QCOMPARE(r.status, ReadResult::Status::Loaded);
+        KitValues kit;
+        for (int i = 0; i < Kit::SlotCount; ++i)
+            kit[i] = savedAs(r.kit[i]);
+        QVERIFY(!problemForSaving(kit));
+        const ReadResult back = readBytes(content(kit));
+        QCOMPARE(back.status, ReadResult::Status::Loaded);
+        QVERIFY(back.kit == r.kit);
     }
 
     void nothingIsReadPastTheEighthLine()

@@ -387,8 +387,13 @@ private slots:
         const QList<QByteArray> lines = good.split('\n');
         QByteArray nineFields = good;
         nineFields.replace("4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5\t2.4", "4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5");
-        QTest::newRow("binary") << binary << "Kit not loaded from bad.qvd: line 1 has too few fields (1 of 10)"
-                                << QString();
+        const QString notText
+            = QStringLiteral("Kit not loaded from bad.qvd: the file is not a text kit file (line 1 holds a NUL byte)");
+        QTest::newRow("binary") << binary << notText << QString();
+        // As Windows editors save "Unicode": UTF-16 LE with CR LF behind FF FE.
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        const QByteArray unicode = utf16.encode(QString::fromLatin1(good).replace(QString::fromLatin1(Eol), "\r\n"));
+        QTest::newRow("UTF-16") << unicode << notText << QString();
         QTest::newRow("seven lines") << lines.mid(0, 7).join('\n') + '\n'
                                      << "Kit not loaded from bad.qvd: the file ends after line 7; a kit file has 8 "
                                         "lines"
