@@ -5,10 +5,13 @@
 // each of the downloader's reports.
 #include "TestSupport.h"
 
+#include "AppGlobal.h"
 #include "Endpoint.h"
+#include "FakeUnit.h"
 #include "WebDownloader.h"
 #include "frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -62,7 +66,7 @@ struct Credentials {
     QSslCertificate certificate;
     QSslKey key;
 };
-inline Credentials makeCredentials(const QString &folder)
+inline Credentials selfSignedCredentials(const QString &folder)
 {
     const QString cert = folder + QStringLiteral("/cert.pem");
     const QString key = folder + QStringLiteral("/key.pem");
@@ -181,6 +185,49 @@ private:
     }
 
     QSslConfiguration m_tls;
+};
+
+// What every download test sets up: the lens server's certificate, made once,
+// and for each test the fake unit the home window links to and a working
+// folder. end() puts back what begin() changed.
+class DownloadCase
+{
+public:
+    // In initTestCase.
+    bool makeCredentials()
+    {
+        if (!m_certDir.isValid())
+            return false;
+        credentials = selfSignedCredentials(m_certDir.path());
+        return !credentials.certificate.isNull() && !credentials.key.isNull();
+    }
+    // In init: the fake unit, and `folder` as the working folder.
+    bool begin(const QString &folder)
+    {
+        unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        if (!unit)
+            return false;
+        AppGlobal::ResetAll();
+        m_previousDir = QDir::currentPath();
+        return QDir::setCurrent(folder);
+    }
+    // In cleanup.
+    void end()
+    {
+        TestSupport::closeAllWindows();
+        QDir::setCurrent(m_previousDir);
+        unit.reset();
+        MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
+    }
+
+    std::unique_ptr<LensServer> makeServer() const { return std::make_unique<LensServer>(credentials); }
+
+    Credentials credentials;
+    std::unique_ptr<FakeUnit> unit;
+
+private:
+    QTemporaryDir m_certDir;
+    QString m_previousDir;
 };
 
 // The home window, in front, linked to the fake unit.

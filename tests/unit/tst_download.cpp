@@ -26,13 +26,10 @@ class TestDownload : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_certDir;
-    Credentials m_credentials;
-    std::unique_ptr<FakeUnit> m_unit;
+    DownloadCase m_case;
     std::unique_ptr<QTemporaryDir> m_workDir;
-    QString m_previousDir;
 
-    std::unique_ptr<LensServer> makeServer() { return std::make_unique<LensServer>(m_credentials); }
+    std::unique_ptr<LensServer> makeServer() { return m_case.makeServer(); }
 
     QString target() const { return m_workDir->filePath(FileName); }
 
@@ -44,30 +41,21 @@ class TestDownload : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_certDir.isValid());
-        m_credentials = makeCredentials(m_certDir.path());
-        QVERIFY2(!m_credentials.certificate.isNull() && !m_credentials.key.isNull(),
+        QVERIFY2(m_case.makeCredentials(),
             "openssl could not make a self-signed certificate (scripts/packages.sh installs it)");
     }
 
     void init()
     {
-        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
-        QVERIFY(m_unit);
-        AppGlobal::ResetAll();
         m_workDir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_workDir->isValid());
-        m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_workDir->path()));
+        QVERIFY(m_case.begin(m_workDir->path()));
     }
 
     void cleanup()
     {
-        TestSupport::closeAllWindows();
-        QDir::setCurrent(m_previousDir);
+        m_case.end();
         m_workDir.reset();
-        m_unit.reset();
-        MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
     }
 
     void downloadsOverHttpsWithASelfSignedCertificate()
@@ -78,7 +66,7 @@ private slots:
         frmMain *home = connectedHome();
         QVERIFY(home);
         QVERIFY(!home->FileDownloader()->AllowCertificateValidation());
-        QSignalSpy unitClosed(m_unit.get(), &FakeUnit::connectionClosed);
+        QSignalSpy unitClosed(m_case.unit.get(), &FakeUnit::connectionClosed);
         Watch w;
         watch(home, w);
 
@@ -107,12 +95,12 @@ private slots:
             QCOMPARE(title, QStringLiteral("Telvaris - Connected"));
         QVERIFY(home->TCPSocket1()->IsConnected());
         QCOMPARE(unitClosed.count(), 0);
-        QCOMPARE(m_unit->connectionCount(), 1);
+        QCOMPARE(m_case.unit->connectionCount(), 1);
 
         // The resumed loop finds the link still up and stops again.
         QTRY_COMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
         QVERIFY(!home->timerTCPConnect()->isActive());
-        QCOMPARE(m_unit->connectionCount(), 1);
+        QCOMPARE(m_case.unit->connectionCount(), 1);
     }
 
     void certificateValidationIsWhatLetsTheSelfSignedServerIn_data()
@@ -269,11 +257,11 @@ private slots:
         server->defaultAnswer = LensServer::Answer::NoResponse;
         server->timeout = 400ms;
         QVERIFY(server->start());
-        m_unit->refuse();
+        m_case.unit->refuse();
         frmMain *home = Lumvane::frmMain();
         TestSupport::runTimersFaster(home);
         QVERIFY(TestSupport::activate(home));
-        QVERIFY(m_unit->accept());
+        QVERIFY(m_case.unit->accept());
         home->timerTCPConnect()->stop();
         home->timerTCPConnect_Action(); // a connect is now on its way
         const qint64 retries = home->TCPConnectRetry;

@@ -4,9 +4,7 @@
 // it free as it needs.
 #include "TestSupport.h"
 
-#include "AppGlobal.h"
 #include "DownloadFixtures.h"
-#include "FakeUnit.h"
 #include "MainMenuBar.h"
 #include "UnitSocket.h"
 #include "frmMain.h"
@@ -15,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DownloadFixtures;
@@ -51,11 +48,8 @@ class TestDownloadMounts : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_certDir;
-    Credentials m_credentials;
-    std::unique_ptr<FakeUnit> m_unit;
+    DownloadCase m_case;
     QDir m_small;
-    QString m_previousDir;
 
 private slots:
     void initTestCase()
@@ -64,28 +58,12 @@ private slots:
         if (small.isEmpty())
             QFAIL("run through kit_file_mounts.sh, which makes the file system");
         m_small = QDir(small);
-        QVERIFY(m_certDir.isValid());
-        m_credentials = makeCredentials(m_certDir.path());
-        QVERIFY2(!m_credentials.certificate.isNull() && !m_credentials.key.isNull(),
+        QVERIFY2(m_case.makeCredentials(),
             "openssl could not make a self-signed certificate (scripts/packages.sh installs it)");
     }
 
-    void init()
-    {
-        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
-        QVERIFY(m_unit);
-        AppGlobal::ResetAll();
-        m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_small.path()));
-    }
-
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        QDir::setCurrent(m_previousDir);
-        m_unit.reset();
-        MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
-    }
+    void init() { QVERIFY(m_case.begin(m_small.path())); }
+    void cleanup() { m_case.end(); }
 
     void aBodyThatCannotBeWrittenFailsTheDownload_data()
     {
@@ -99,9 +77,9 @@ private slots:
     {
         QFETCH(qint64, free);
         QFETCH(bool, fits);
-        LensServer server(m_credentials);
-        server.body = sampleBody().left(10000);
-        QVERIFY(server.start());
+        auto server = m_case.makeServer();
+        server->body = sampleBody().left(10000);
+        QVERIFY(server->start());
         QVERIFY(leaveFree(m_small, free));
         const QStringList filesBefore = m_small.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         frmMain *home = connectedHome();
@@ -116,7 +94,7 @@ private slots:
         if (fits) {
             QCOMPARE(w.received, 1);
             QCOMPARE(w.texts.last(), Done + QDir::toNativeSeparators(target));
-            QCOMPARE(readFile(target), server.body);
+            QCOMPARE(readFile(target), server->body);
         } else {
             QCOMPARE(w.errors, 1);
             QCOMPARE(w.errorMessages, QStringList {"No space left on device"});
