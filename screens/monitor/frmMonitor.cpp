@@ -220,7 +220,7 @@ void frmMonitor::InitForm()
 
 void frmMonitor::timerTCPConnect_Action()
 {
-    // The socket itself ignores a request while a connect is under way.
+    // The socket decides what a request does while a connect is under way.
     TCPSocket1()->Connect();
 }
 
