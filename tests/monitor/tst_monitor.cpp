@@ -327,14 +327,31 @@ private slots:
         QVERIFY(m_behaviour->rangeStreamOn(0));
     }
 
-    void lostLinkIsRetriedAndTheNewOneAsksNothing()
+    // The unit drops the link while samples arrive, refuses for a while and
+    // answers again, now measuring another distance. Its stream ended with
+    // the link (a unit that restarted) or runs on into the new one (a unit
+    // that only lost the link): either way the readouts follow the unit
+    // within 2 s of the new link, and only a stream that ended is asked for.
+    void lostLinkIsRetriedAndTheNewOneFollowsTheUnit_data()
     {
-        frmMonitor *monitor = openFast();
+        QTest::addColumn<bool>("streamSurvives");
+        QTest::newRow("stream off on the new link") << false;
+        QTest::newRow("stream still on") << true;
+    }
+    void lostLinkIsRetriedAndTheNewOneFollowsTheUnit()
+    {
+        QFETCH(bool, streamSurvives);
+        m_behaviour->setStreamOutlivesLink(streamSurvives);
+        // The toggle timer keeps its period: the first "D1" on a new link
+        // comes 500 ms after it, long after a surviving stream's first sample.
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
         QTRY_COMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
         QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("12"));
         QVERIFY(AppGlobal::DIAGENABLED);
 
-        // Lost, and refused for a while.
+        // Lost, and refused for a while: the last reading stays under a title
+        // that says the link is gone, and no stream is taken for running.
         QSignalSpy errors(monitor->TCPSocket1(), &UnitSocket::Error);
         m_unit->refuse();
         m_unit->drop(0);
@@ -344,16 +361,25 @@ private slots:
         QVERIFY(monitor->timerTCPConnect()->isActive());
         QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("12"));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
-        QVERIFY(AppGlobal::DIAGENABLED);
+        QVERIFY(!AppGlobal::DIAGENABLED);
+        QVERIFY(!monitor->timerToggleDiag()->isActive());
 
+        m_behaviour->setDistance(30, 4);
+        QElapsedTimer sinceLinked;
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { sinceLinked.start(); });
         QVERIFY(m_unit->accept());
         QTRY_VERIFY(connected(monitor));
         QVERIFY(AppGlobal::CONNECTED);
-        QTRY_COMPARE(m_unit->connectionCount(), 2);
-        // The toggle timer runs once more and stops without sending.
-        QTRY_VERIFY(!monitor->timerToggleDiag()->isActive());
-        QCOMPARE(toggles(1), 0);
-        QVERIFY(m_unit->isLinked(1));
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->txtFeet()->text(), QStringLiteral("30"), 5000);
+        QVERIFY2(sinceLinked.elapsed() <= 2000, qPrintable(QString::number(sinceLinked.elapsed())));
+        QCOMPARE(monitor->txtInches()->text(), QStringLiteral("04"));
+        QVERIFY(AppGlobal::DIAGENABLED);
+        // A sample stopped the toggle timer: no "D1" can follow on this link.
+        QVERIFY(!monitor->timerToggleDiag()->isActive());
+        const int link = m_unit->connectionCount() - 1;
+        QVERIFY(m_unit->isLinked(link));
+        QCOMPARE(toggles(link), streamSurvives ? 0 : 1);
+        QVERIFY(m_behaviour->rangeStreamOn(link));
     }
 
     void closing_data()
