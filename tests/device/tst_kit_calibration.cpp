@@ -458,7 +458,6 @@ private slots:
         m_behaviour->setStreamPeriod(10);
         frmMonitor *monitor = Lumvane::frmMonitor();
         TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
-        TestSupport::runTimersFaster(monitor, 5, {"timerTCPConnect"});
         QTRY_COMPARE(m_unit->connectionCount(), 2);
         QTRY_VERIFY(AppGlobal::DIAGENABLED); // the monitor streams on connection 1
         QVERIFY(AppGlobal::CONNECTED);

@@ -32,13 +32,13 @@ class TestMonitor : public QObject
     std::unique_ptr<FakeUnit> m_unit;
     std::unique_ptr<UnitBehaviour> m_behaviour;
 
-    // Connects after 50 ms and asks for the stream every 100 ms: long enough
-    // for the fake unit's first sample (10 ms) to come back before the next
-    // "D1" would switch the stream off again.
+    // Connects after 50 ms. The stream is asked for at the declared 500 ms:
+    // a "D1" that went out before the fake unit's first sample (10 ms) was
+    // read would switch the stream off again, and on a busy machine a
+    // shorter period leaves too little room for that round trip.
     static frmMonitor *openFast(frmMonitor *monitor = Lumvane::frmMonitor())
     {
         TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
-        TestSupport::runTimersFaster(monitor, 5, {"timerTCPConnect"});
         return monitor;
     }
 
@@ -321,8 +321,9 @@ private slots:
         m_behaviour->setDistance(23, 11);
         QTRY_COMPARE(monitor->txtFeet()->text(), QStringLiteral("23"));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("11"));
-        QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
-        QTRY_VERIFY(reads.count() >= 30); // 30 samples of 10 ms: 3 toggle periods
+        const qint64 streamed = m_behaviour->samplesStreamed(0);
+        // 150 samples of 10 ms: 3 toggle periods.
+        QTRY_VERIFY_WITH_TIMEOUT(m_behaviour->samplesStreamed(0) >= streamed + 150, 10000);
         QCOMPARE(toggles(0), asked);
         QVERIFY(m_behaviour->rangeStreamOn(0));
     }
@@ -342,10 +343,9 @@ private slots:
     {
         QFETCH(bool, streamSurvives);
         m_behaviour->setStreamOutlivesLink(streamSurvives);
-        // The toggle timer keeps its period: the first "D1" on a new link
-        // comes 500 ms after it, long after a surviving stream's first sample.
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
+        // The first "D1" on a new link comes 500 ms after it, long after a
+        // surviving stream's first sample.
+        frmMonitor *monitor = openFast();
         QTRY_COMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
         QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("12"));
         QVERIFY(AppGlobal::DIAGENABLED);
