@@ -76,28 +76,28 @@ void UnitSocket::attemptConnected(QTcpSocket *attempt)
 void UnitSocket::socketError(QTcpSocket *socket)
 {
     const QString message = socket->errorString();
-    if (socket != m_link) {
-        // A failed connect is reported like a lost link; an attempt closed
-        // here is not reported at all.
-        const qsizetype index = indexOf(socket);
-        if (index < 0)
-            return;
-        m_attempts.removeAt(index);
-        socket->disconnect(this);
-        socket->deleteLater();
-    }
+    // A failed connect is reported like a lost link; an attempt closed here
+    // is not reported at all.
+    if (socket != m_link && !dropAttempt(socket))
+        return;
     emit Error(message);
+}
+
+bool UnitSocket::dropAttempt(QTcpSocket *attempt)
+{
+    const qsizetype index = indexOf(attempt);
+    if (index < 0)
+        return false;
+    m_attempts.removeAt(index);
+    attempt->disconnect(this);
+    attempt->deleteLater();
+    return true;
 }
 
 void UnitSocket::abandon(QTcpSocket *attempt)
 {
-    const qsizetype index = indexOf(attempt);
-    if (index < 0)
-        return;
-    m_attempts.removeAt(index);
-    attempt->disconnect(this);
-    attempt->abort();
-    attempt->deleteLater();
+    if (dropAttempt(attempt))
+        attempt->abort();
 }
 
 void UnitSocket::abandonAttempts()

@@ -57,6 +57,9 @@ private:
     void startAttempt();
     void attemptConnected(QTcpSocket *attempt);
     void socketError(QTcpSocket *socket);
+    // Takes the attempt off the list and out of this object's hearing, to be
+    // deleted; false when it is no attempt (any more).
+    bool dropAttempt(QTcpSocket *attempt);
     void abandon(QTcpSocket *attempt);
     void abandonAttempts();
 

@@ -116,6 +116,20 @@ class TestKitCalibration : public QObject
 
     static void click(frmCSU *kit, int slot) { QTest::mouseClick(kit->btnInit(slot), Qt::LeftButton); }
 
+    // INIT with the unit reading `minAD`, then SET MIN with it reading
+    // `maxAD`: true once the slot's labels hold both.
+    bool calibrateUpToSetMax(frmCSU *kit, int slot, const QByteArray &minAD, const QByteArray &maxAD)
+    {
+        const auto holds = [](QLabel *label, const QByteArray &value) {
+            return QTest::qWaitFor([label, value] { return label->text() == QLatin1String(value); }, 5000);
+        };
+        click(kit, slot);
+        if (!unitReads(kit, minAD) || !holds(kit->lblMinADFocus(slot), minAD))
+            return false;
+        click(kit, slot);
+        return unitReads(kit, maxAD) && holds(kit->lblMaxADFocus(slot), maxAD);
+    }
+
 private slots:
     void init()
     {
@@ -398,12 +412,7 @@ private slots:
     {
         frmCSU *kit = openAnsweredKit();
         QVERIFY(kit);
-        click(kit, 4);
-        QVERIFY(unitReads(kit, "00400"));
-        QTRY_COMPARE(kit->lblMinADFocus(4)->text(), QStringLiteral("00400"));
-        click(kit, 4);
-        QVERIFY(unitReads(kit, "44000"));
-        QTRY_COMPARE(kit->lblMaxADFocus(4)->text(), QStringLiteral("44000"));
+        QVERIFY(calibrateUpToSetMax(kit, 4, "00400", "44000"));
         click(kit, 2); // left at SET MIN; the min copy runs again
         QVERIFY(unitReads(kit, "02000"));
         QTRY_COMPARE(kit->lblMinADFocus(2)->text(), QStringLiteral("02000"));
@@ -470,12 +479,7 @@ private slots:
         QVERIFY(kit->TCPSocket1()->IsConnected());
 
         QVERIFY(TestSupport::activate(kit));
-        click(kit, 1);
-        QVERIFY(unitReads(kit, "01000"));
-        QTRY_COMPARE(kit->lblMinADFocus(1)->text(), QStringLiteral("01000"));
-        click(kit, 1);
-        QVERIFY(unitReads(kit, "61000"));
-        QTRY_COMPARE(kit->lblMaxADFocus(1)->text(), QStringLiteral("61000"));
+        QVERIFY(calibrateUpToSetMax(kit, 1, "01000", "61000"));
         click(kit, 1);
         QCOMPARE(kit->btnInit(1)->text(), QStringLiteral("Sending..."));
         QList<QByteArray> kitRecords {defaultRecord(1, "01000", "61000")};
