@@ -18,7 +18,8 @@ inline qint64 LensID = 0;
 // Framed lens records waiting to be sent, already in ISO Latin-1.
 inline QList<QByteArray> LensRecords;
 
-// True while the range monitor's last read held range data.
+// True while the range monitor's last read on its current link held range
+// data.
 inline bool DIAGENABLED = false;
 
 // Every global back to its value at program start (tests start each case

@@ -110,7 +110,8 @@ public:
     // Writes the default kit into the eight slots.
     void ResetKit();
     void InitForm();
-    // Encodes the kit and starts sending it.
+    // Encodes the kit and starts sending it, when CONNECTED is set or this
+    // window is linked.
     void PrepLenses();
     // Asks the unit for one range sample, which carries the AD focus reading.
     void RequestDiag();

@@ -100,7 +100,9 @@ void frmCSU::TCPSocket1_DataAvailable()
 
 void frmCSU::PrepLenses()
 {
-    if (!AppGlobal::CONNECTED)
+    // Another window's socket error clears CONNECTED while this window's own
+    // link may be up: that link is enough to send on.
+    if (!AppGlobal::CONNECTED && !TCPSocket1()->IsConnected())
         return;
     // The build leaves ActiveLens at 8: a calibration's copy left running
     // would write its readings into slot 8.

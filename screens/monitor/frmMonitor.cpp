@@ -220,7 +220,7 @@ void frmMonitor::InitForm()
 
 void frmMonitor::timerTCPConnect_Action()
 {
-    // The socket itself ignores a request while a connect is under way.
+    // The socket decides what a request does while a connect is under way.
     TCPSocket1()->Connect();
 }
 
@@ -238,6 +238,12 @@ void frmMonitor::TCPSocket1_Connected()
 void frmMonitor::TCPSocket1_Error(const QString &)
 {
     AppGlobal::CONNECTED = false;
+    // Whether the unit's stream outlived the link is not known: the next link
+    // asks for it as a fresh one does, its first "D1" one period after it is
+    // made. A stream that did outlive it sends samples before then, and
+    // those stop the asking.
+    AppGlobal::DIAGENABLED = false;
+    timerToggleDiag()->stop();
     setWindowTitle(QStringLiteral("Telvaris - Not Connected!"));
     switchOn(timerTCPConnect());
 }

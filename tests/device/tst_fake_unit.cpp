@@ -295,6 +295,56 @@ private slots:
         QTRY_VERIFY(m_behaviour->rangeStreamOn(0));
         m_link->abort();
         QTRY_VERIFY(!m_behaviour->rangeStreamOn(0));
+
+        // One that outlives its link streams on to the next connection,
+        // unasked.
+        m_behaviour->setStreamOutlivesLink(true);
+        QTcpSocket second;
+        QList<QByteArray> reads;
+        connect(&second, &QTcpSocket::readyRead, this, [&] { reads.append(second.readAll()); });
+        second.connectToHost(QHostAddress::LocalHost, m_unit->port());
+        QTRY_COMPARE(m_unit->connectionCount(), 2);
+        second.write(DiagToggle());
+        QTRY_VERIFY(!reads.isEmpty());
+        second.abort();
+        QTRY_VERIFY(!m_behaviour->rangeStreamOn(1));
+        QTcpSocket third;
+        QSignalSpy samples(&third, &QTcpSocket::readyRead);
+        third.connectToHost(QHostAddress::LocalHost, m_unit->port());
+        QVERIFY(samples.wait(5000));
+        QCOMPARE(KindOf(FirstFramePayload(third.readAll())), FrameKind::Diag);
+        QVERIFY(m_behaviour->rangeStreamOn(2));
+        QVERIFY(m_unit->connection(2).frames.isEmpty());
+    }
+
+    // Connects neither answered nor refused: they wait, with no error, until
+    // the unit answers again; then a new connect gets through at once.
+    void leavesConnectsUnanswered()
+    {
+        QVERIFY(m_unit->ignoreConnects());
+        QTcpSocket waiting[2];
+        QSignalSpy errors[] = {{&waiting[0], &QTcpSocket::errorOccurred}, {&waiting[1], &QTcpSocket::errorOccurred}};
+        for (QTcpSocket &socket : waiting)
+            socket.connectToHost(QHostAddress::LocalHost, m_unit->port());
+        // Nothing happens, also past the system's first retransmission of
+        // the connects (1 s).
+        QVERIFY(!QTest::qWaitFor(
+            [&] {
+                return waiting[0].state() != QAbstractSocket::ConnectingState
+                    || waiting[1].state() != QAbstractSocket::ConnectingState || !errors[0].isEmpty()
+                    || !errors[1].isEmpty();
+            },
+            1500));
+        QCOMPARE(m_unit->connectionCount(), 1);
+
+        for (QTcpSocket &socket : waiting)
+            socket.abort();
+        QVERIFY(m_unit->accept());
+        QTcpSocket fresh;
+        fresh.connectToHost(QHostAddress::LocalHost, m_unit->port());
+        QVERIFY(fresh.waitForConnected(5000));
+        QTRY_COMPARE(m_unit->connectionCount(), 2);
+        QVERIFY(m_unit->isLinked(0)); // the link made before lived on
     }
 
     void streamKeepsItsRateAndMovesTheDistance()

@@ -4,7 +4,9 @@
 #include "FakeUnit.h"
 #include "MainMenuBar.h"
 #include "UnitBehaviour.h"
+#include "UnitSocket.h"
 #include "frmCSU.h"
+#include "frmMonitor.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -113,6 +115,20 @@ class TestKitCalibration : public QObject
     }
 
     static void click(frmCSU *kit, int slot) { QTest::mouseClick(kit->btnInit(slot), Qt::LeftButton); }
+
+    // INIT with the unit reading `minAD`, then SET MIN with it reading
+    // `maxAD`: true once the slot's labels hold both.
+    bool calibrateUpToSetMax(frmCSU *kit, int slot, const QByteArray &minAD, const QByteArray &maxAD)
+    {
+        const auto holds = [](QLabel *label, const QByteArray &value) {
+            return QTest::qWaitFor([label, value] { return label->text() == QLatin1String(value); }, 5000);
+        };
+        click(kit, slot);
+        if (!unitReads(kit, minAD) || !holds(kit->lblMinADFocus(slot), minAD))
+            return false;
+        click(kit, slot);
+        return unitReads(kit, maxAD) && holds(kit->lblMaxADFocus(slot), maxAD);
+    }
 
 private slots:
     void init()
@@ -396,12 +412,7 @@ private slots:
     {
         frmCSU *kit = openAnsweredKit();
         QVERIFY(kit);
-        click(kit, 4);
-        QVERIFY(unitReads(kit, "00400"));
-        QTRY_COMPARE(kit->lblMinADFocus(4)->text(), QStringLiteral("00400"));
-        click(kit, 4);
-        QVERIFY(unitReads(kit, "44000"));
-        QTRY_COMPARE(kit->lblMaxADFocus(4)->text(), QStringLiteral("44000"));
+        QVERIFY(calibrateUpToSetMax(kit, 4, "00400", "44000"));
         click(kit, 2); // left at SET MIN; the min copy runs again
         QVERIFY(unitReads(kit, "02000"));
         QTRY_COMPARE(kit->lblMinADFocus(2)->text(), QStringLiteral("02000"));
@@ -443,6 +454,51 @@ private slots:
             QVERIFY(kit->btnInit(slot)->isEnabled());
         QCOMPARE(records().at(3), defaultRecord(4, "00400", "44000"));
         QVERIFY(inCalibrationLayout(kit, 2));
+    }
+
+    // The kit window and the range monitor are both linked; the unit drops
+    // the monitor's link alone and refuses it from then on, so CONNECTED is
+    // cleared again and again. The kit window's own link still carries the
+    // kit, from calibration's SET MAX and from "Send Lenses" alike.
+    void kitIsSentOverItsOwnLinkWhileTheMonitorIsRefused()
+    {
+        frmCSU *kit = openAnsweredKit();
+        QVERIFY(kit);
+        m_behaviour->setStreamPeriod(10);
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
+        QTRY_COMPARE(m_unit->connectionCount(), 2);
+        QTRY_VERIFY(AppGlobal::DIAGENABLED); // the monitor streams on connection 1
+        QVERIFY(AppGlobal::CONNECTED);
+
+        QSignalSpy monitorErrors(monitor->TCPSocket1(), &UnitSocket::Error);
+        m_unit->refuse();
+        m_unit->drop(1);
+        QTRY_VERIFY(monitorErrors.count() >= 2); // lost, then refused
+        QVERIFY(!AppGlobal::CONNECTED);
+        QVERIFY(kit->TCPSocket1()->IsConnected());
+
+        QVERIFY(TestSupport::activate(kit));
+        QVERIFY(calibrateUpToSetMax(kit, 1, "01000", "61000"));
+        click(kit, 1);
+        QCOMPARE(kit->btnInit(1)->text(), QStringLiteral("Sending..."));
+        QList<QByteArray> kitRecords {defaultRecord(1, "01000", "61000")};
+        for (int slot = 2; slot <= 8; ++slot)
+            kitRecords << defaultRecord(slot, "00000", "63000");
+        QTRY_COMPARE_WITH_TIMEOUT(kit->lblMessageCenter()->text(), QStringLiteral("Sending lenses complete!"), 8000);
+        QCOMPARE(records(), kitRecords);
+        QCOMPARE(captions(kit), QStringList(8, QStringLiteral("INIT")));
+        for (int slot = 1; slot <= 8; ++slot)
+            QVERIFY(kit->btnInit(slot)->isEnabled());
+
+        kit->MessageCenter("again");
+        QVERIFY(!AppGlobal::CONNECTED);
+        QVERIFY(MainMenuBar::instance()->choose("SendAllLenses"));
+        QTRY_COMPARE_WITH_TIMEOUT(kit->lblMessageCenter()->text(), QStringLiteral("Sending lenses complete!"), 8000);
+        QCOMPARE(records(), kitRecords + kitRecords);
+        for (int slot = 1; slot <= 8; ++slot)
+            QVERIFY(kit->btnInit(slot)->isEnabled());
+        QCOMPARE(m_unit->connection(0).frames.count(defaultRecord(1, "01000", "61000")), 2);
     }
 
     void pollAndCopyTicks_data()

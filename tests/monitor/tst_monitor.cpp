@@ -32,13 +32,13 @@ class TestMonitor : public QObject
     std::unique_ptr<FakeUnit> m_unit;
     std::unique_ptr<UnitBehaviour> m_behaviour;
 
-    // Connects after 50 ms and asks for the stream every 100 ms: long enough
-    // for the fake unit's first sample (10 ms) to come back before the next
-    // "D1" would switch the stream off again.
+    // Connects after 50 ms. The stream is asked for at the declared 500 ms:
+    // a "D1" that went out before the fake unit's first sample (10 ms) was
+    // read would switch the stream off again, and on a busy machine a
+    // shorter period leaves too little room for that round trip.
     static frmMonitor *openFast(frmMonitor *monitor = Lumvane::frmMonitor())
     {
         TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
-        TestSupport::runTimersFaster(monitor, 5, {"timerTCPConnect"});
         return monitor;
     }
 
@@ -321,20 +321,37 @@ private slots:
         m_behaviour->setDistance(23, 11);
         QTRY_COMPARE(monitor->txtFeet()->text(), QStringLiteral("23"));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("11"));
-        QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
-        QTRY_VERIFY(reads.count() >= 30); // 30 samples of 10 ms: 3 toggle periods
+        const qint64 streamed = m_behaviour->samplesStreamed(0);
+        // 150 samples of 10 ms: 3 toggle periods.
+        QTRY_VERIFY_WITH_TIMEOUT(m_behaviour->samplesStreamed(0) >= streamed + 150, 10000);
         QCOMPARE(toggles(0), asked);
         QVERIFY(m_behaviour->rangeStreamOn(0));
     }
 
-    void lostLinkIsRetriedAndTheNewOneAsksNothing()
+    // The unit drops the link while samples arrive, refuses for a while and
+    // answers again, now measuring another distance. Its stream ended with
+    // the link (a unit that restarted) or runs on into the new one (a unit
+    // that only lost the link): either way the readouts follow the unit
+    // within 2 s of the new link, and only a stream that ended is asked for.
+    void lostLinkIsRetriedAndTheNewOneFollowsTheUnit_data()
     {
+        QTest::addColumn<bool>("streamSurvives");
+        QTest::newRow("stream off on the new link") << false;
+        QTest::newRow("stream still on") << true;
+    }
+    void lostLinkIsRetriedAndTheNewOneFollowsTheUnit()
+    {
+        QFETCH(bool, streamSurvives);
+        m_behaviour->setStreamOutlivesLink(streamSurvives);
+        // The first "D1" on a new link comes 500 ms after it, long after a
+        // surviving stream's first sample.
         frmMonitor *monitor = openFast();
         QTRY_COMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
         QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("12"));
         QVERIFY(AppGlobal::DIAGENABLED);
 
-        // Lost, and refused for a while.
+        // Lost, and refused for a while: the last reading stays under a title
+        // that says the link is gone, and no stream is taken for running.
         QSignalSpy errors(monitor->TCPSocket1(), &UnitSocket::Error);
         m_unit->refuse();
         m_unit->drop(0);
@@ -344,16 +361,25 @@ private slots:
         QVERIFY(monitor->timerTCPConnect()->isActive());
         QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("12"));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("06"));
-        QVERIFY(AppGlobal::DIAGENABLED);
+        QVERIFY(!AppGlobal::DIAGENABLED);
+        QVERIFY(!monitor->timerToggleDiag()->isActive());
 
+        m_behaviour->setDistance(30, 4);
+        QElapsedTimer sinceLinked;
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { sinceLinked.start(); });
         QVERIFY(m_unit->accept());
         QTRY_VERIFY(connected(monitor));
         QVERIFY(AppGlobal::CONNECTED);
-        QTRY_COMPARE(m_unit->connectionCount(), 2);
-        // The toggle timer runs once more and stops without sending.
-        QTRY_VERIFY(!monitor->timerToggleDiag()->isActive());
-        QCOMPARE(toggles(1), 0);
-        QVERIFY(m_unit->isLinked(1));
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->txtFeet()->text(), QStringLiteral("30"), 5000);
+        QVERIFY2(sinceLinked.elapsed() <= 2000, qPrintable(QString::number(sinceLinked.elapsed())));
+        QCOMPARE(monitor->txtInches()->text(), QStringLiteral("04"));
+        QVERIFY(AppGlobal::DIAGENABLED);
+        // A sample stopped the toggle timer: no "D1" can follow on this link.
+        QVERIFY(!monitor->timerToggleDiag()->isActive());
+        const int link = m_unit->connectionCount() - 1;
+        QVERIFY(m_unit->isLinked(link));
+        QCOMPARE(toggles(link), streamSurvives ? 0 : 1);
+        QVERIFY(m_behaviour->rangeStreamOn(link));
     }
 
     void closing_data()

@@ -10,6 +10,7 @@
 #include "frmMonitor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
@@ -125,6 +126,32 @@ private slots:
         // The unit comes up: the running loop finds it.
         QVERIFY(m_unit->accept());
         QTRY_COMPARE_WITH_TIMEOUT(home->windowTitle(), QStringLiteral("Telvaris - Connected"), 5000);
+    }
+
+    // A unit that leaves connects unanswered for seconds (still starting):
+    // the loop counts on without an error, and the window links within a
+    // tick of the unit answering.
+    void linksWithinATickOfTheUnitAnswering()
+    {
+        QVERIFY(m_unit->ignoreConnects());
+        frmMain *home = openHome();
+        QVERIFY(home);
+        QSignalSpy errors(home->TCPSocket1(), &UnitSocket::Error);
+        QTRY_VERIFY_WITH_TIMEOUT(home->TCPConnectRetry >= 16, 30000);
+        QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris Connecting..."));
+        QVERIFY(home->lblMessageCenter()->text().startsWith(QStringLiteral("Connecting...")));
+        QCOMPARE(errors.count(), 0);
+
+        QElapsedTimer sinceAnswering;
+        QVERIFY(m_unit->accept());
+        sinceAnswering.start();
+        QTRY_COMPARE_WITH_TIMEOUT(home->windowTitle(), QStringLiteral("Telvaris - Connected"), 5000);
+        const qint64 linkedAfter = sinceAnswering.elapsed();
+        qInfo("linked %lld ms after the unit answered", linkedAfter);
+        QVERIFY2(linkedAfter <= home->timerTCPConnect()->interval() + 500, qPrintable(QString::number(linkedAfter)));
+        QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
+        QCOMPARE(errors.count(), 0);
+        QTRY_COMPARE(m_unit->openConnectionCount(), 1);
     }
 
     void lostLinkStaysLostUntilTheWindowIsActivated()

@@ -44,6 +44,7 @@ quint16 FakeUnit::port() const
 void FakeUnit::refuse()
 {
     m_server->close();
+    stopIgnoring();
     // Keep the port: a socket bound to it but not listening refuses every
     // connect, and nothing else on the machine can take the port meanwhile.
     if (!m_reserved) {
@@ -58,7 +59,35 @@ bool FakeUnit::accept()
         return true;
     delete m_reserved;
     m_reserved = nullptr;
+    stopIgnoring();
     return m_server->listen(m_address, m_port);
+}
+
+bool FakeUnit::ignoreConnects()
+{
+    m_server->close();
+    delete m_reserved;
+    m_reserved = nullptr;
+    stopIgnoring();
+    // A listener with no room in its accept queue drops every SYN that comes
+    // in: the connect gets no answer, not even a reset. Its queue holds no
+    // connection beyond the first, and this one never accepts that.
+    m_ignoring = new QTcpServer(this);
+    m_ignoring->setListenBacklogSize(0);
+    if (!m_ignoring->listen(m_address, m_port))
+        return false;
+    m_ignoring->pauseAccepting();
+    m_filler = new QTcpSocket(this);
+    m_filler->connectToHost(m_address, m_port);
+    return m_filler->waitForConnected(5000);
+}
+
+void FakeUnit::stopIgnoring()
+{
+    delete m_filler;
+    m_filler = nullptr;
+    delete m_ignoring;
+    m_ignoring = nullptr;
 }
 
 void FakeUnit::dropAll()

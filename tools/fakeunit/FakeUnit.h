@@ -12,7 +12,7 @@ class QTcpServer;
 class QTcpSocket;
 
 // A stand-in for the unit on a local address: accepts, refuses, drops or
-// ignores connections, records every byte and every frame it receives per
+// ignores connections, or leaves connects unanswered, records every byte and every frame it receives per
 // connection, and answers frames through a replaceable responder
 // (UnitBehaviour answers like the unit).
 class FakeUnit : public QObject
@@ -47,6 +47,11 @@ public:
     // on the same address and port.
     void refuse();
     bool accept();
+    // Stop listening and leave new connects unanswered, as a unit that is
+    // still starting or a link that loses packets does: neither refused nor
+    // accepted, a connect just waits. accept() answers again. False when the
+    // port could not be held that way.
+    bool ignoreConnects();
     // Close every open connection from this side, or one of them.
     void dropAll();
     void drop(int connection);
@@ -87,7 +92,13 @@ private:
     void onReadyRead(int index);
 
     QTcpServer *m_server;
+    void stopIgnoring();
+
     QTcpSocket *m_reserved = nullptr; // holds the port while connects are refused
+    // While connects go unanswered: a listener on the port that never accepts,
+    // and the one connection that fills its queue.
+    QTcpServer *m_ignoring = nullptr;
+    QTcpSocket *m_filler = nullptr;
     QHostAddress m_address;
     quint16 m_port = 0;
     Mode m_mode = Mode::Answer;

@@ -31,8 +31,16 @@ UnitBehaviour::UnitBehaviour(FakeUnit &unit, QObject *parent)
 {
     m_unit.setResponder([this](int connection, const QByteArray &payload) { return respond(connection, payload); });
     connect(&m_unit, &FakeUnit::connectionClosed, this, [this](int connection) {
+        if (m_streamOutlivesLink && rangeStreamOn(connection))
+            m_streamCarried = true;
         stopStream(connection);
         m_frameCounts.remove(connection);
+    });
+    connect(&m_unit, &FakeUnit::connectionAccepted, this, [this](int connection) {
+        if (!m_streamCarried)
+            return;
+        m_streamCarried = false;
+        startStream(connection);
     });
 }
 
@@ -163,10 +171,14 @@ QList<QByteArray> UnitBehaviour::deliver(int connection, const QByteArray &frame
 
 void UnitBehaviour::toggleStream(int connection)
 {
-    if (m_streams.contains(connection)) {
+    if (m_streams.contains(connection))
         stopStream(connection);
-        return;
-    }
+    else
+        startStream(connection);
+}
+
+void UnitBehaviour::startStream(int connection)
+{
     Stream stream;
     stream.timer = new QTimer(this);
     stream.timer->setTimerType(Qt::PreciseTimer);

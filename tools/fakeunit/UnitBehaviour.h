@@ -16,7 +16,8 @@ class QTimer;
 //  - "D1"                   -> switches this connection's range stream on or
 //                              off: samples every streamPeriod ms while on,
 //                              the distance moving by distanceStep inches
-//                              after each
+//                              after each; a stream ends with its connection
+//                              unless it outlives the link
 //  - a lens record          -> stored by its lens number (position 1), then
 //                              acknowledged with "L" and that lens number
 //  - "L" number "0"         -> the record for that number: a scripted one,
@@ -63,6 +64,11 @@ public:
     // (negative: nearer), wrapping within 0 ft 0 in to 99 ft 11 in; 0 keeps
     // it where setDistance put it.
     void setDistanceStep(int inches) { m_distanceStep = inches; }
+    // Whether a stream that runs when its connection closes goes on, from
+    // its first period, on the next connection accepted: a unit that lost
+    // the link but kept running. Off by default: the stream ends with its
+    // connection, as when the unit restarts.
+    void setStreamOutlivesLink(bool outlives) { m_streamOutlivesLink = outlives; }
     int feet() const { return m_feet; }
     int inches() const { return m_inches; }
     // Answer a read request for this lens number with this payload, whatever
@@ -96,6 +102,7 @@ private:
     QByteArray answer(int connection, const QByteArray &payload);
     QList<QByteArray> deliver(int connection, const QByteArray &frame);
     void toggleStream(int connection);
+    void startStream(int connection);
     void stopStream(int connection);
     void streamTick(int connection);
 
@@ -106,6 +113,8 @@ private:
     QByteArray m_adReading = "31500";
     int m_streamPeriod = 100;
     int m_distanceStep = 0;
+    bool m_streamOutlivesLink = false;
+    bool m_streamCarried = false; // a stream waits for the next connection
     QMap<QString, QByteArray> m_stored;
     QMap<QString, QByteArray> m_scripted;
     QByteArray m_silentKinds;
