@@ -15,16 +15,17 @@
 #                       example 1280x800x24); DISPLAY names it
 #     --window-manager  a window manager on that X server, checked to really
 #                       manage windows (needs --display)
-#     --caller-display  keeps the caller's display and runtime folder, for a
-#                       person trying the program; without it COMMAND sees no
-#                       display but the sandbox's own
+#     --caller-display  keeps the caller's display and runtime folder (if
+#                       any), for a person trying the program; without it
+#                       COMMAND sees no display but the sandbox's own
 #   COMMAND runs with XDG_RUNTIME_DIR set to a private 0700 folder (unless
-#   --caller-display) and LUMVANE_SANDBOX_DIR to a scratch folder; the sandbox
-#   exits with COMMAND's status. Root makes the namespaces directly, any other
-#   user inside a user namespace of its own (root there, and only there).
-#   Where neither can be made, or where any interface but loopback is
-#   visible inside, the sandbox says why and runs nothing (exit 1). A tool
-#   it needs that is not installed: exit 77, which a test reports as skipped.
+#   --caller-display keeps one) and LUMVANE_SANDBOX_DIR to a scratch folder,
+#   in a process group of its own; the sandbox exits with COMMAND's status.
+#   Root makes the namespaces directly, any other user inside a user
+#   namespace of its own (root there, and only there). Where neither can be
+#   made, or where any interface but loopback is visible inside, the sandbox
+#   says why and runs nothing (exit 1). A tool it needs that is not
+#   installed: exit 77, which a test reports as skipped.
 #   `scripts/sandbox.sh -- true` checks that a sandbox can be made here.
 #
 # Sourced (bash) by a script that runs inside a sandbox, for the processes the
@@ -294,6 +295,8 @@ fi
 
 if [ -z "$caller_display" ]; then
   unset DISPLAY WAYLAND_DISPLAY
+fi
+if [ -z "$caller_display" ] || [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$LUMVANE_SANDBOX_DIR/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
