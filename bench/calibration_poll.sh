@@ -127,4 +127,4 @@ fi
 bench_require "calibration polling benchmark" Xvfb evilwm xlogo xdotool unshare ip python3
 bench_build "$root" "${1:-}" Lumvane fakeunit_tool poll_minimal
 
-bench_run_inside "$0" --unit --display 1280x1024x24 --window-manager
+bench_run_inside "$0" --unit --display "$bench_screen" --window-manager

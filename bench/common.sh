@@ -9,16 +9,16 @@
 # shellcheck shell=bash source=scripts/sandbox.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/sandbox.sh"
 
+# The X server's screen for every benchmark.
+bench_screen=1280x1024x24
+
 # bench_require NAME TOOL...: reports the benchmark skipped (exit 0) when a
 # tool is missing.
 bench_require() {
-  local name=$1 tool missing=()
+  local name=$1 missing
   shift
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-  done
-  if ((${#missing[@]})); then
-    echo "$name skipped: missing ${missing[*]} (scripts/packages.sh installs them)"
+  if missing=$(sandbox_missing "$@"); then
+    echo "$name skipped: missing $missing (scripts/packages.sh installs them)"
     exit 0
   fi
 }

@@ -144,4 +144,4 @@ fi
 bench_require "help memory benchmark" Xvfb evilwm xlogo xdotool import compare unshare ip
 bench_build "$root" "${1:-}" Lumvane clip_player fakeunit_tool
 
-bench_run_inside "$0" --unit --display 1280x1024x24 --window-manager
+bench_run_inside "$0" --unit --display "$bench_screen" --window-manager

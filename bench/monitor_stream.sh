@@ -42,7 +42,7 @@ if [ "${1:-}" = "--inside" ]; then
     for program in monitor_stream stream_labels; do
       # A fresh X server for each run: one still busy drawing what the last
       # program sent can keep the next one waiting to connect.
-      sandbox_start_display 1280x1024x24
+      sandbox_start_display "$bench_screen"
       unitlog="$runtime/unit.log"
       "$build/fakeunit" --stream-period "$period" --distance 12:06 --step 1 192.168.4.1 9999 >"$unitlog" 2>&1 & # inside the private namespace
       unit=$!

@@ -37,4 +37,4 @@ if ! [ -x "$build/bench/startwatch" ]; then
   exit 0
 fi
 
-bench_run_inside "$0" --display 1280x1024x24 --window-manager
+bench_run_inside "$0" --display "$bench_screen" --window-manager

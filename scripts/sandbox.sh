@@ -44,14 +44,21 @@ sandbox_pids=()
 
 sandbox_say() { echo "sandbox: $*" >&2; }
 
-# sandbox_need TOOL...: exits 77 unless every TOOL is installed.
-sandbox_need() {
+# sandbox_missing TOOL...: prints the tools that are not installed; false
+# when every one is.
+sandbox_missing() {
   local tool missing=()
   for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
   done
-  if ((${#missing[@]})); then
-    sandbox_say "not installed: ${missing[*]} (scripts/packages.sh installs them)"
+  ((${#missing[@]})) && echo "${missing[*]}"
+}
+
+# sandbox_need TOOL...: exits 77 unless every TOOL is installed.
+sandbox_need() {
+  local missing
+  if missing=$(sandbox_missing "$@"); then
+    sandbox_say "not installed: $missing (scripts/packages.sh installs them)"
     exit 77
   fi
 }
