@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Version.h"
+
 #include <QApplication>
 
-// The application object: version 1.0.0, development stage.
+// The application object: the project's version (Version.h), development stage.
 class App : public QApplication
 {
     Q_OBJECT
@@ -10,9 +12,9 @@ class App : public QApplication
 public:
     App(int &argc, char **argv);
 
-    static constexpr int MajorVersion = 1;
-    static constexpr int MinorVersion = 0;
-    static constexpr int BugVersion = 0;
+    static constexpr int MajorVersion = LumvaneVersion::Major;
+    static constexpr int MinorVersion = LumvaneVersion::Minor;
+    static constexpr int BugVersion = LumvaneVersion::Patch;
     static constexpr int StageCode = 0; // development
     static constexpr int NonReleaseVersion = 0;
 };

@@ -22,18 +22,15 @@ hold="${HOLD:-10}"
 rounds="${ROUNDS:-3}"
 
 if [ "${1:-}" = "--inside" ]; then
-  # In the private network namespace: $2 build dir, $3 private runtime dir.
+  # In the sandbox, with the unit's address on loopback, an X server and a
+  # window manager: $2 build dir.
   build="$2"
-  runtime="$3"
-  bench_private_network unit
+  runtime="$LUMVANE_SANDBOX_DIR"
 
   # The fake unit's log stays in the build folder for a person to look at.
   log="$build/bench/calibration_poll-unit.log"
   "$build/fakeunit" --timestamps --ad-reading=31500 192.168.4.1 9999 >"$log" 2>&1 & # inside the private namespace
-  pids+=($!)
-
-  bench_start_x "$runtime"
-  bench_start_window_manager "$root" "$runtime"
+  sandbox_track $!
 
   # Clicks the point (x, y) of a window's content, below its menu bar: the
   # bar's height is the window's height less the content's ($4).
@@ -73,7 +70,7 @@ if [ "${1:-}" = "--inside" ]; then
     local round=$1 lumvane home kit lines_before polls_before cpu wall
     "$build/Lumvane" >"$runtime/lumvane.log" 2>&1 &
     lumvane=$!
-    pids+=("$lumvane")
+    sandbox_track "$lumvane"
     home=$(bench_window 'Telvaris - Connected') || {
       echo "Lumvane's home window did not connect" >&2
       return 1
@@ -93,8 +90,7 @@ if [ "${1:-}" = "--inside" ]; then
       return 1
     }
     read -r cpu wall < <(hold_and_measure "$lumvane")
-    kill "$lumvane"
-    wait "$lumvane" 2>/dev/null || true
+    sandbox_stop "$lumvane"
     tail -n +"$((lines_before + 1))" "$log" >"$runtime/Lumvane-$round.log"
     echo "Lumvane $round $cpu $wall" >>"$runtime/cpu"
   }
@@ -106,15 +102,14 @@ if [ "${1:-}" = "--inside" ]; then
     polls_before=$(s1_count)
     "$build/bench/poll_minimal" 192.168.4.1 9999 >"$runtime/minimal.log" 2>&1 & # inside the private namespace
     minimal=$!
-    pids+=("$minimal")
+    sandbox_track "$minimal"
     wait_for_polls "$polls_before" || {
       echo "poll_minimal did not poll:" >&2
       cat "$runtime/minimal.log" >&2
       return 1
     }
     read -r cpu wall < <(hold_and_measure "$minimal")
-    kill "$minimal"
-    wait "$minimal" 2>/dev/null || true
+    sandbox_stop "$minimal"
     tail -n +"$((lines_before + 1))" "$log" >"$runtime/poll_minimal-$round.log"
     echo "poll_minimal $round $cpu $wall" >>"$runtime/cpu"
   }
@@ -132,4 +127,4 @@ fi
 bench_require "calibration polling benchmark" Xvfb evilwm xlogo xdotool unshare ip python3
 bench_build "$root" "${1:-}" Lumvane fakeunit_tool poll_minimal
 
-bench_run_inside "$0"
+bench_run_inside "$0" --unit --display "$bench_screen" --window-manager

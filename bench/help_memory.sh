@@ -18,18 +18,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 goal=1.2
 
 if [ "${1:-}" = "--inside" ]; then
-  # In the private network namespace: $2 build dir, $3 private runtime dir.
+  # In the sandbox, with the unit's address on loopback, an X server and a
+  # window manager: $2 build dir.
   build="$2"
-  runtime="$3"
+  runtime="$LUMVANE_SANDBOX_DIR"
   settle="${SETTLE:-3}"
-  bench_private_network unit
   log="$build/bench/help_memory.log"
   : >"$log"
 
   "$build/fakeunit" 192.168.4.1 9999 >>"$log" 2>&1 & # inside the private namespace
-  pids+=($!)
-  bench_start_x "$runtime"
-  bench_start_window_manager "$root" "$runtime"
+  sandbox_track $!
 
   gone() {
     for _ in $(seq 200); do
@@ -89,7 +87,7 @@ if [ "${1:-}" = "--inside" ]; then
   # Lumvane, every window once.
   "$build/Lumvane" >>"$log" 2>&1 &
   lumvane=$!
-  pids+=("$lumvane")
+  sandbox_track "$lumvane"
   home=$(bench_window "Telvaris - Connected")
   menu=$(($(client_height "$home") - 473)) # the content is 720 x 473 below the menu bar
   click "$home" 206 287 "$menu" # the lens kit picture button
@@ -118,20 +116,18 @@ if [ "${1:-}" = "--inside" ]; then
   # The video widget's own window carries the program's name.
   windows=$(xdotool search --pid "$lumvane" --onlyvisible --name '.' getwindowname %@ 2>/dev/null |
     grep -vx Lumvane | sort | paste -sd, -)
-  kill "$lumvane"
-  wait "$lumvane" 2>/dev/null || true
+  sandbox_stop "$lumvane"
 
   # The minimal program with the same clip.
   "$build/bench/clip_player" "$build/resources/MIN-cropped.mp4" >>"$log" 2>&1 &
   player=$!
-  pids+=("$player")
+  sandbox_track "$player"
   video=$(bench_window "Clip player")
   sleep "$settle"
   eval "$(xdotool getwindowgeometry --shell "$video")"
   player_changed=$(frames_change "$X" "$Y" 162 196)
   player_kb=$(peak_rss_kb "$player")
-  kill "$player"
-  wait "$player" 2>/dev/null || true
+  sandbox_stop "$player"
 
   echo "Help memory ($(basename "$build"), $(date '+%Y-%m-%d %H:%M'), programs' output in $log)"
   echo "  Lumvane's windows at the measurement: $windows (About This App and Help opened and closed before)"
@@ -148,4 +144,4 @@ fi
 bench_require "help memory benchmark" Xvfb evilwm xlogo xdotool import compare unshare ip
 bench_build "$root" "${1:-}" Lumvane clip_player fakeunit_tool
 
-bench_run_inside "$0"
+bench_run_inside "$0" --unit --display "$bench_screen" --window-manager

@@ -27,10 +27,9 @@ period="${RATE_MS:-1}"
 runs="${RUNS:-3}"
 
 if [ "${1:-}" = "--inside" ]; then
-  # In the private network namespace: $2 build dir, $3 private runtime dir.
+  # In the sandbox, with the unit's address on loopback: $2 build dir.
   build="$2"
-  runtime="$3"
-  bench_private_network unit
+  runtime="$LUMVANE_SANDBOX_DIR"
 
   log="$build/bench/monitor_stream.log"
   : >"$log"
@@ -43,11 +42,11 @@ if [ "${1:-}" = "--inside" ]; then
     for program in monitor_stream stream_labels; do
       # A fresh X server for each run: one still busy drawing what the last
       # program sent can keep the next one waiting to connect.
-      bench_start_x "$runtime"
+      sandbox_start_display "$bench_screen"
       unitlog="$runtime/unit.log"
       "$build/fakeunit" --stream-period "$period" --distance 12:06 --step 1 192.168.4.1 9999 >"$unitlog" 2>&1 & # inside the private namespace
       unit=$!
-      pids+=("$unit")
+      sandbox_track "$unit"
       for _ in $(seq 100); do
         grep -q '^listening' "$unitlog" && break
         sleep 0.05
@@ -56,13 +55,12 @@ if [ "${1:-}" = "--inside" ]; then
       # timer over the same seconds.
       QT_QPA_PLATFORM=offscreen "$build/bench/stream_labels" $((seconds + 2)) --idle >"$runtime/idle" 2>>"$log" &
       idle=$!
-      pids+=("$idle")
+      sandbox_track "$idle"
       line=$(timeout $((seconds + 30)) "$build/bench/$program" "$seconds" 2>>"$log" | tail -n1) || true
       wait "$idle" 2>/dev/null || true
       idle_stall=$(sed -n 's/.* stall_ms=\([0-9.]*\)$/\1/p' "$runtime/idle")
       sleep 0.2 # the closing "D1" reaches the unit
-      kill "$unit" "$xvfb" 2>/dev/null || true
-      wait "$unit" "$xvfb" 2>/dev/null || true
+      sandbox_stop "$unit" "$sandbox_display_pid"
       sent=$(sed -n 's/^stream off 0 after \([0-9]*\) samples$/\1/p' "$unitlog" | head -n1)
       { echo "--- $program run $run"; echo "$line"; cat "$unitlog"; } >>"$log"
       if [ -z "$line" ]; then
@@ -106,4 +104,4 @@ bench_require "range stream benchmark" Xvfb unshare ip python3 timeout
 bench_build "$root" "${1:-}" fakeunit_tool monitor_stream stream_labels
 
 export SECONDS_PER_RUN="$seconds" RATE_MS="$period" RUNS="$runs"
-bench_run_inside "$0"
+bench_run_inside "$0" --unit

@@ -17,12 +17,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/bench/common.sh"
 
 if [ "${1:-}" = "--inside" ]; then
-  # In the private network namespace: $2 build dir, $3 private runtime dir.
+  # In the sandbox, with an X server and a window manager: $2 build dir.
   build="$2"
-  runtime="$3"
-  bench_private_network
-  bench_start_x "$runtime"
-  bench_start_window_manager "$root" "$runtime"
 
   log="$build/bench/startup.log"
   : >"$log"
@@ -41,4 +37,4 @@ if ! [ -x "$build/bench/startwatch" ]; then
   exit 0
 fi
 
-bench_run_inside "$0"
+bench_run_inside "$0" --display "$bench_screen" --window-manager

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev git
+  cmake ninja-build g++ clang clang-format libclang-rt-dev git
   qt6-base-dev qt6-multimedia-dev libxcb1-dev pkg-config
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth evilwm xdotool x11-apps imagemagick fonts-dejavu-core
@@ -22,7 +22,14 @@ done
 
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "not installed: ${missing[*]}; as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -9,69 +9,38 @@
 # suite passes the installed program, so they load from the installed tree.
 # Then checks that start-up loaded no multimedia library, and that the motor
 # set-up help, opened from the Help menu, plays its first clip through the
-# movie plugin of the installed tree.
+# movie plugin of the installed tree. The sandbox (scripts/sandbox.sh) makes
+# the namespace, the X server and the window manager; this script then runs
+# again inside it (--inside).
 # Usage: home_connects.sh LUMVANE FAKEUNIT ARTIFACTS_DIR
 set -u
-lumvane=$1 fakeunit=$2 artifacts=$3
-skip() { echo "SKIPPED: $*"; exit 77; }
-
-for tool in unshare ip Xvfb evilwm xlogo xdotool import compare; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if [ "${LUMVANE_E2E_INSIDE:-}" != 1 ]; then
-  export LUMVANE_E2E_INSIDE=1
-  unshare --net -- true 2>/dev/null || skip "cannot make a private network namespace here"
-  exec unshare --net -- "$0" "$@"
-fi
-
-# From here on: inside the private namespace.
-ip link set lo up
-ip addr add 192.168.4.1/32 dev lo # on loopback, inside the private namespace
-if ip -o link | grep -qv ': lo:'; then echo "a non-loopback interface is visible" >&2; exit 1; fi
-
-pids=()
-# Every step that talks to the X server is bounded, and so is the wait for
-# the helpers to end: a stuck tool fails the run instead of hanging it.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for _ in $(seq 50); do
-    alive=
-    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ -z "$alive" ] && break
-    sleep 0.1
+sandbox="$(cd "$(dirname "$0")/../../scripts" && pwd)/sandbox.sh"
+if [ "${1:-}" != --inside ]; then
+  for tool in import compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool is not installed"; exit 77; }
   done
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 & # inside the private namespace
-pids+=($!)
-
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-# shellcheck source=../../scripts/window_manager.sh
-. "$(dirname "$0")/../../scripts/window_manager.sh"
-if ! start_window_manager "$work/evilwm.log"; then
-  echo "FAIL: no window manager, so no real window to test"
-  exit 1
+  bash "$sandbox" --unit --display 1280x900x24 --window-manager -- bash "$0" --inside "$@"
+  exit
 fi
-pids+=("$wm_pid")
+
+# From here on: inside the private namespace, where 192.168.4.1 is on loopback.
+lumvane=$2 fakeunit=$3 artifacts=$4
+# shellcheck source=../../scripts/sandbox.sh
+. "$sandbox"
+mkdir -p "$artifacts"
+work=$LUMVANE_SANDBOX_DIR
+
+# Every step that talks to the X server is bounded, and so is the wait for
+# the processes started here to end (sandbox_track): a stuck tool fails the
+# run instead of hanging it.
+"$fakeunit" 192.168.4.1 9999 >"$work/unit.log" 2>&1 & # inside the private namespace
+sandbox_track $!
 
 export QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none
 export ASAN_OPTIONS=detect_leaks=0
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$lumvane" >"$work/lumvane.log" 2>&1 &
 lumvane_pid=$!
-pids+=($!)
+sandbox_track "$lumvane_pid"
 
 found=
 for _ in $(seq 200); do

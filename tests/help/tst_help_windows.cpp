@@ -13,6 +13,7 @@
 #include "Movie.h"
 #include "MoviePlayer.h"
 #include "Resources.h"
+#include "Version.h"
 #include "frmAboutApp.h"
 #include "frmCSU.h"
 #include "frmHelp.h"
@@ -270,7 +271,7 @@ private slots:
 
     void about()
     {
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(LumvaneVersion::Text));
         frmAboutApp *about = Lumvane::frmAboutApp();
         QCOMPARE(about->windowTitle(), QStringLiteral("About This App"));
         QCOMPARE(about->minimumSize(), QSize(600, 425));

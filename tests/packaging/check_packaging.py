@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Checks of Lumvane's packaging, one platform or product per command.
 
+  check_packaging.py --version VERSION COMMAND ARGS...
+
+VERSION is the project's version (CMake's PROJECT_VERSION, major.minor.patch).
+
   windows RC MANIFEST WORKDIR       compile the resource script with the MinGW resource
                                     compiler, print it back and check the version record,
                                     the manifest and the icon set
@@ -33,7 +37,7 @@ SKIP = 77
 EXECUTABLE = "Lumvane"
 BUNDLE_ID = "com.korrund.lumvane"
 COMPANY = "Korrund"
-VERSION = "1.0.0"
+VERSION = None  # the project's version, from the command line
 
 failures = []
 
@@ -147,8 +151,9 @@ def check_windows(rc, manifest, workdir):
         m = re.search(rf"^\s*{name}\s+(.+)$", head, re.M)
         return re.sub(r"\s", "", m.group(1)) if m else None
 
-    check(fixed("FILEVERSION") == "1,0,0,0", f"file version is {fixed('FILEVERSION')}, not 1,0,0,0")
-    check(fixed("PRODUCTVERSION") == "1,0,0,0", f"product version is {fixed('PRODUCTVERSION')}, not 1,0,0,0")
+    numeric = ",".join(VERSION.split(".") + ["0"])
+    check(fixed("FILEVERSION") == numeric, f"file version is {fixed('FILEVERSION')}, not {numeric}")
+    check(fixed("PRODUCTVERSION") == numeric, f"product version is {fixed('PRODUCTVERSION')}, not {numeric}")
     check(fixed("FILETYPE") == "0x1", "the record does not describe an application (FILETYPE VFT_APP)")
 
     body = "\n".join(version)
@@ -161,7 +166,7 @@ def check_windows(rc, manifest, workdir):
                 key, *rest = rc_strings(m.group(1))
                 values[key] = rest[0] if rest else None
         expected = {
-            "FileVersion": "1.0.0.0",
+            "FileVersion": f"{VERSION}.0",
             "Release": "Development",
             "OriginalFilename": "Lumvane.exe",
             "ProductVersion": "",
@@ -470,10 +475,12 @@ def check_archive(cpack, config, outdir, plugin, resources):
 
 
 def main(argv):
-    if len(argv) < 2:
+    global VERSION
+    if len(argv) < 4 or argv[1] != "--version" or not re.fullmatch(r"\d+\.\d+\.\d+", argv[2]):
         print(__doc__)
         return 2
-    command, args = argv[1], argv[2:]
+    VERSION = argv[2]
+    command, args = argv[3], argv[4:]
     if command == "windows" and len(args) == 3:
         check_windows(*args)
     elif command == "macos" and len(args) == 3:
