@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-// The application object: the project's version (Version.h), development stage.
+// The application object, with the project's version and stage (Version.h).
 class App : public QApplication
 {
     Q_OBJECT
@@ -15,6 +15,6 @@ public:
     static constexpr int MajorVersion = LumvaneVersion::Major;
     static constexpr int MinorVersion = LumvaneVersion::Minor;
     static constexpr int BugVersion = LumvaneVersion::Patch;
-    static constexpr int StageCode = 0; // development
+    static constexpr int StageCode = LumvaneVersion::StageCode;
     static constexpr int NonReleaseVersion = 0;
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks of Lumvane's packaging, one platform or product per command.
 
-  check_packaging.py --version VERSION COMMAND ARGS...
+  check_packaging.py --version VERSION --stage STAGE COMMAND ARGS...
 
-VERSION is the project's version (CMake's PROJECT_VERSION, major.minor.patch).
+VERSION is the project's version (CMake's PROJECT_VERSION, major.minor.patch), STAGE
+its release stage as the Windows version record names it ("Development", ...).
 
   windows RC MANIFEST WORKDIR       compile the resource script with the MinGW resource
                                     compiler, print it back and check the version record,
@@ -38,6 +39,7 @@ EXECUTABLE = "Lumvane"
 BUNDLE_ID = "com.korrund.lumvane"
 COMPANY = "Korrund"
 VERSION = None  # the project's version, from the command line
+STAGE = None  # its release stage, from the command line
 
 failures = []
 
@@ -167,7 +169,7 @@ def check_windows(rc, manifest, workdir):
                 values[key] = rest[0] if rest else None
         expected = {
             "FileVersion": f"{VERSION}.0",
-            "Release": "Development",
+            "Release": STAGE,
             "OriginalFilename": "Lumvane.exe",
             "ProductVersion": "",
             "ProductName": "",
@@ -475,12 +477,18 @@ def check_archive(cpack, config, outdir, plugin, resources):
 
 
 def main(argv):
-    global VERSION
-    if len(argv) < 4 or argv[1] != "--version" or not re.fullmatch(r"\d+\.\d+\.\d+", argv[2]):
+    global VERSION, STAGE
+    if (
+        len(argv) < 6
+        or argv[1] != "--version"
+        or not re.fullmatch(r"\d+\.\d+\.\d+", argv[2])
+        or argv[3] != "--stage"
+        or argv[4] not in ("Development", "Alpha", "Beta", "Final")
+    ):
         print(__doc__)
         return 2
-    VERSION = argv[2]
-    command, args = argv[3], argv[4:]
+    VERSION, STAGE = argv[2], argv[4]
+    command, args = argv[5], argv[6:]
     if command == "windows" and len(args) == 3:
         check_windows(*args)
     elif command == "macos" and len(args) == 3:
