@@ -379,6 +379,22 @@ private slots:
         QVERIFY(!player->isPlaying());
     }
 
+    // The list opens with no row current, so nothing looks selected and the
+    // first Down key selects row 1.
+    void firstDownKeyChoosesTheFirstTopic()
+    {
+        frmLensMotorSetupHelp *help = openMotorHelp();
+        QVERIFY(help);
+        QVERIFY(TestSupport::activate(help));
+        ListBox *list = help->Listbox1();
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentRow(), -1);
+        QCOMPARE(list->ListIndex(), -1);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->ListIndex(), 0);
+        QCOMPARE(help->lblTopic()->text(), QStringLiteral("Set Minimum Distance"));
+    }
+
     // What a choice of topic leaves on screen after the choices before it.
     void topicTransitions_data()
     {
