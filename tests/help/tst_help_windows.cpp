@@ -21,15 +21,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -214,11 +218,14 @@ private slots:
             QString className;
             QWidget *parent;
             Qt::WindowModality modality;
+            const QWindow *transientFor;
         };
         QList<Shown> shown;
         Blocking::Hooks hooks;
         hooks.modal = [&shown](QDialog *dialog) {
-            shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog->windowModality()});
+            const QWindow *handle = dialog->windowHandle();
+            shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog->windowModality(),
+                handle ? handle->transientParent() : nullptr});
             dialog->close();
             return 0;
         };
@@ -236,6 +243,48 @@ private slots:
             QCOMPARE(shown[i].parent, nullptr);
             QCOMPARE(shown[i].modality, Qt::ApplicationModal);
         }
+        // Each belongs to the window it was opened from, parent or not, so
+        // that the window manager keeps it in front of that window.
+        for (const Shown &s : shown)
+            QCOMPARE(s.transientFor, front->windowHandle());
+    }
+
+    // With the home window's motor set-up help open, the lens kit window
+    // stays usable; its Help > Motor Setup brings the open help to the front
+    // and returns at once, without a second modal loop.
+    void secondMotorSetupBringsTheOpenOneForward()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QDialog::exec")));
+        frmMain *home = Lumvane::frmMain();
+        frmCSU *kit = Lumvane::frmCSU();
+        QVERIFY(TestSupport::activate(home));
+        TestSupport::BlockingRecorder blocking;
+        blocking.runModalsForReal(true);
+        QTimer guard; // a failed check must not leave the window waiting for a person
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(10000);
+
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *help = qobject_cast<frmLensMotorSetupHelp *>(QApplication::activeModalWidget());
+            QVERIFY(help);
+            QVERIFY(TestSupport::activate(kit));
+            QVERIFY(MainMenuBar::instance()->choose(QStringLiteral("menuLensMotorSetup")));
+            QVERIFY(help->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(help));
+            QCOMPARE(Lumvane::frmLensMotorSetupHelp(), help);
+            QCOMPARE(help->parentWidget(), home);
+            QCOMPARE(help->windowModality(), Qt::WindowModal);
+            checked = true;
+            help->close();
+        });
+        QVERIFY(home->menuLensMotorSetup_Action());
+        QVERIFY(checked);
     }
 
     void connectionHelp()
