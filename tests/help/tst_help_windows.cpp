@@ -390,9 +390,9 @@ private slots:
         QVERIFY(help->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(help->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-        // The rows are declared as one text; each row holds one line of it.
-        QCOMPARE(LineEnd::lines(frmLensMotorSetupHelp::TopicRows()), TopicRows);
-        QCOMPARE(frmLensMotorSetupHelp::TopicRows().count(LineEnd::EndOfLine()), 8);
+        // The rows are declared as one text, separated by the platform's line
+        // end; each row holds one line of it.
+        QCOMPARE(frmLensMotorSetupHelp::TopicRows(), TopicRows.join(LineEnd::EndOfLine()));
         ListBox *list = help->Listbox1();
         QCOMPARE(list->count(), 9);
         for (int row = 0; row < 9; ++row)
@@ -881,6 +881,8 @@ private slots:
         }
     }
 
+    // Declared texts show their lines broken whichever line end they were
+    // declared with: a label would draw a lone CR as a space.
     void declaredLineEnds_data()
     {
         QTest::addColumn<QString>("eol");
