@@ -1,8 +1,8 @@
 #include "MultimediaPlugin.h"
 
+#include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 MultimediaPlayer::MultimediaPlayer(QObject *parent)
     : QMediaPlayer(parent)
@@ -71,7 +71,34 @@ void MultimediaPlayer::setRepeat(bool repeat)
 
 void MultimediaPlayer::setVideo(QWidget *video)
 {
-    setVideoOutput(video);
+    auto *view = dynamic_cast<VideoView *>(video);
+    setVideoSink(view ? view->sink() : nullptr);
+}
+
+VideoView::VideoView(QWidget *parent)
+    : QWidget(parent)
+    , m_sink(new QVideoSink(this))
+{
+    // Frames may arrive from the media player's own threads: they are shown
+    // from this widget's thread.
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        m_frame = frame;
+        update();
+    });
+}
+
+void VideoView::clear()
+{
+    m_frame = QVideoFrame();
+    update();
+}
+
+void VideoView::paintEvent(QPaintEvent *)
+{
+    if (!m_frame.isValid())
+        return;
+    QPainter painter(this);
+    m_frame.paint(&painter, rect(), {Qt::transparent, Qt::KeepAspectRatio, {}});
 }
 
 Media::Player *MultimediaPlugin::createPlayer(QObject *parent)
@@ -81,11 +108,11 @@ Media::Player *MultimediaPlugin::createPlayer(QObject *parent)
 
 QWidget *MultimediaPlugin::createVideo(QWidget *parent)
 {
-    return new QVideoWidget(parent);
+    return new VideoView(parent);
 }
 
 void MultimediaPlugin::clearVideo(QWidget *video)
 {
-    if (auto *widget = qobject_cast<QVideoWidget *>(video))
-        widget->videoSink()->setVideoFrame(QVideoFrame());
+    if (auto *view = dynamic_cast<VideoView *>(video))
+        view->clear();
 }

@@ -4,6 +4,10 @@
 
 #include <QMediaPlayer>
 #include <QObject>
+#include <QVideoFrame>
+#include <QWidget>
+
+class QVideoSink;
 
 // QtMultimedia's media player, driven by the program through Media::Player.
 class MultimediaPlayer : public QMediaPlayer, public Media::Player
@@ -21,6 +25,29 @@ public:
     bool isPlaying() const override;
     void setRepeat(bool repeat) override;
     void setVideo(QWidget *video) override;
+};
+
+// Shows the frames of the media player that plays into it. It draws them
+// itself, like any other widget, instead of through a native video window:
+// Qt stacks a native window above every other control of the window, so at
+// small window sizes it would cover controls that lie above the movie player.
+// Frames are scaled to fit, keeping their aspect ratio; the widget draws
+// nothing around them, nor anything while it has no frame.
+class VideoView : public QWidget
+{
+public:
+    explicit VideoView(QWidget *parent);
+
+    QVideoSink *sink() const { return m_sink; }
+    // Shows no frame any more, also not the last one.
+    void clear();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVideoSink *m_sink;
+    QVideoFrame m_frame;
 };
 
 // The plugin's root object: makes media players and video widgets.
