@@ -4,6 +4,12 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <utility>
+
+#if defined(LUMVANE_GLIB_THREADS)
+#include <glib.h>
+#endif
+
 MultimediaPlayer::MultimediaPlayer(QObject *parent)
     : QMediaPlayer(parent)
 {
@@ -103,7 +109,10 @@ void VideoView::paintEvent(QPaintEvent *)
 
 Media::Player *MultimediaPlugin::createPlayer(QObject *parent)
 {
-    return new MultimediaPlayer(parent);
+    m_players.removeAll(nullptr);
+    auto *player = new MultimediaPlayer(parent);
+    m_players.append(player);
+    return player;
 }
 
 QWidget *MultimediaPlugin::createVideo(QWidget *parent)
@@ -115,4 +124,26 @@ void MultimediaPlugin::clearVideo(QWidget *video)
 {
     if (auto *view = dynamic_cast<VideoView *>(video))
         view->clear();
+}
+
+void MultimediaPlugin::endPlayback()
+{
+#if defined(LUMVANE_GLIB_THREADS)
+    // Qt's GStreamer back end plays in GStreamer's streaming threads, which
+    // come from GLib's shared thread pool: a thread no longer needed ends on
+    // its own a little later, at once or after idling for a while, and so
+    // also while the process is ending. From here on such threads wait in
+    // the pool instead, and end with the process.
+    g_thread_pool_set_max_unused_threads(-1);
+    g_thread_pool_set_max_idle_time(0);
+#endif
+    // Without a source a player has no pipeline running: its streaming
+    // threads have stopped by the time this returns.
+    for (const QPointer<MultimediaPlayer> &player : std::as_const(m_players)) {
+        if (!player)
+            continue;
+        player->stop();
+        player->setSource(QUrl());
+    }
+    m_players.removeAll(nullptr);
 }

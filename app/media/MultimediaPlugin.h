@@ -2,8 +2,10 @@
 
 #include "MediaInterface.h"
 
+#include <QList>
 #include <QMediaPlayer>
 #include <QObject>
+#include <QPointer>
 #include <QVideoFrame>
 #include <QWidget>
 
@@ -61,4 +63,8 @@ public:
     Media::Player *createPlayer(QObject *parent) override;
     QWidget *createVideo(QWidget *parent) override;
     void clearVideo(QWidget *video) override;
+    void endPlayback() override;
+
+private:
+    QList<QPointer<MultimediaPlayer>> m_players; // each one made, while it exists
 };

@@ -172,6 +172,12 @@ void setUpProcess()
     MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
 }
 
+void endProcess()
+{
+    closeAllWindows();
+    Media::endPlayback();
+}
+
 void closeAllWindows()
 {
     const auto windows = QApplication::topLevelWidgets();

@@ -101,10 +101,16 @@ private:
         TestSupport::setUpProcess();                                                                                   \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        const int result = QTest::qExec(&tc, argc, argv);                                                              \
+        TestSupport::endProcess();                                                                                     \
+        return result;                                                                                                 \
     }
 
 namespace TestSupport {
 // Offscreen platform and a private runtime folder unless the caller set them.
 void prepareEnvironment();
+// After the tests, while the application object still exists: every window
+// closes and every media player stops, its threads done, so that the process
+// ends the same way each time.
+void endProcess();
 } // namespace TestSupport
