@@ -307,13 +307,7 @@ private slots:
 
         TestSupport::BlockingRecorder blocking;
         blocking.runModalsForReal(true);
-        QTimer guard; // a failed check must not leave the window waiting for a person
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(30000);
+        const TestSupport::ModalGuard guard(30000);
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget());

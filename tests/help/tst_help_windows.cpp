@@ -172,14 +172,7 @@ private slots:
         QList<QPointer<HelpWindow>> seen;
         for (int opening = 0; opening < 2; ++opening) {
             bool checked = false;
-            // A failed check must not leave the window waiting for a person.
-            QTimer guard;
-            guard.setSingleShot(true);
-            connect(&guard, &QTimer::timeout, this, [] {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
-            });
-            guard.start(10000);
+            const TestSupport::ModalGuard guard(10000);
             QTimer::singleShot(0, this, [&] {
                 QTRY_VERIFY(QApplication::activeModalWidget());
                 auto *open = qobject_cast<HelpWindow *>(QApplication::activeModalWidget());
@@ -260,14 +253,7 @@ private slots:
         QVERIFY(TestSupport::activate(home));
         TestSupport::BlockingRecorder blocking;
         blocking.runModalsForReal(true);
-        QTimer guard; // a failed check must not leave the window waiting for a person
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        guard.start(10000);
-
+        const TestSupport::ModalGuard guard(10000);
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget());

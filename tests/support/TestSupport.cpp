@@ -189,6 +189,19 @@ void closeAllWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+ModalGuard::ModalGuard(int ms)
+    : m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    m_timer->start(ms);
+}
+
+ModalGuard::~ModalGuard() = default;
+
 BlockingRecorder::BlockingRecorder()
 {
     Blocking::Hooks hooks;

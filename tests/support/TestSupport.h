@@ -10,6 +10,7 @@
 #include <memory>
 
 class QImage;
+class QTimer;
 class QWidget;
 class UnitBehaviour;
 class frmCSU;
@@ -58,6 +59,21 @@ void setUpProcess();
 
 // Closes every top-level window and lets the closed ones be deleted.
 void closeAllWindows();
+
+// While it lives, closes the modal window still open `ms` milliseconds after
+// it was made: a failed check inside a modal window then fails the test
+// instead of leaving the window waiting for a person.
+class ModalGuard
+{
+public:
+    explicit ModalGuard(int ms);
+    ~ModalGuard();
+    ModalGuard(const ModalGuard &) = delete;
+    ModalGuard &operator=(const ModalGuard &) = delete;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
 
 // Answers what would block (modal windows, message boxes, file dialogs) and
 // remembers what was asked. Anything asked that no answer was queued for is
