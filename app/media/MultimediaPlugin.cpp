@@ -84,27 +84,60 @@ void MultimediaPlayer::setVideo(QWidget *video)
 VideoView::VideoView(QWidget *parent)
     : QWidget(parent)
     , m_sink(new QVideoSink(this))
+    , m_latest(std::make_shared<Latest>())
 {
-    // Frames may arrive from the media player's own threads: they are shown
-    // from this widget's thread.
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = frame;
-        update();
-    });
+    m_latest->view = this;
+    // Frames arrive in the media player's own threads. Only the latest one
+    // is kept, and one redraw at a time is asked for: a slow redraw leaves
+    // frames behind instead of holding up the player.
+    connect(
+        m_sink, &QVideoSink::videoFrameChanged, m_sink,
+        [latest = m_latest](const QVideoFrame &frame) {
+            QMutexLocker lock(&latest->mutex);
+            latest->frame = frame;
+            if (!latest->view || latest->updatePending)
+                return;
+            latest->updatePending = true;
+            QMetaObject::invokeMethod(
+                latest->view,
+                [latest] {
+                    QMutexLocker lock(&latest->mutex);
+                    latest->updatePending = false;
+                    if (latest->view)
+                        latest->view->update();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}
+
+VideoView::~VideoView()
+{
+    QMutexLocker lock(&m_latest->mutex);
+    m_latest->view = nullptr;
+    m_latest->frame = QVideoFrame();
 }
 
 void VideoView::clear()
 {
-    m_frame = QVideoFrame();
+    {
+        QMutexLocker lock(&m_latest->mutex);
+        m_latest->frame = QVideoFrame();
+    }
     update();
 }
 
 void VideoView::paintEvent(QPaintEvent *)
 {
-    if (!m_frame.isValid())
+    QVideoFrame frame;
+    {
+        QMutexLocker lock(&m_latest->mutex);
+        frame = m_latest->frame;
+    }
+    if (!frame.isValid())
         return;
     QPainter painter(this);
-    m_frame.paint(&painter, rect(), {Qt::transparent, Qt::KeepAspectRatio, {}});
+    frame.paint(&painter, rect(), {Qt::transparent, Qt::KeepAspectRatio, {}});
 }
 
 Media::Player *MultimediaPlugin::createPlayer(QObject *parent)

@@ -4,10 +4,13 @@
 
 #include <QList>
 #include <QMediaPlayer>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QVideoFrame>
 #include <QWidget>
+
+#include <memory>
 
 class QVideoSink;
 
@@ -39,6 +42,7 @@ class VideoView : public QWidget
 {
 public:
     explicit VideoView(QWidget *parent);
+    ~VideoView() override;
 
     QVideoSink *sink() const { return m_sink; }
     // Shows no frame any more, also not the last one.
@@ -48,8 +52,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The latest frame, handed over from the thread that delivers frames.
+    struct Latest {
+        QMutex mutex;
+        QVideoFrame frame;
+        VideoView *view; // null once the view is going
+        bool updatePending = false;
+    };
+
     QVideoSink *m_sink;
-    QVideoFrame m_frame;
+    std::shared_ptr<Latest> m_latest;
 };
 
 // The plugin's root object: makes media players and video widgets.
