@@ -7,11 +7,14 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 
@@ -123,11 +126,17 @@ void applyRectangleSettings(QFrame *frame, const Control &row)
     }
 }
 
+bool isPlatformFont(const Font &declared)
+{
+    const Font system;
+    return qstrcmp(declared.name, system.name) == 0 && declared.size == 0 && !declared.bold && !declared.italic
+        && !declared.underline;
+}
+
 void applyFont(QWidget *control, const Font &declared)
 {
     const Font system;
-    if (qstrcmp(declared.name, system.name) == 0 && declared.size == 0 && !declared.bold && !declared.italic
-        && !declared.underline)
+    if (isPlatformFont(declared))
         return;
     QFont font = control->font();
     if (qstrcmp(declared.name, system.name) != 0)
@@ -186,6 +195,97 @@ private:
     QMargins m_margins;
 };
 
+// Whether the label's text, as the label draws it, lies whole inside its box
+// when drawn in `font`. A final line end adds no line of text.
+bool textFits(const QLabel *label, const QFont &font)
+{
+    QString text = label->text();
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return true;
+    const QRect box = label->contentsRect();
+    int flags = int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    return box.contains(QFontMetrics(font).boundingRect(box, flags, text));
+}
+
+// Steps a label's font down while the text it shows would not lie whole in
+// its box. Looks again whenever the label is about to be drawn with another
+// text, size or surrounding font; lives as long as the label.
+class TextKeeper : public QObject
+{
+public:
+    explicit TextKeeper(QLabel *label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            fit();
+        else if (event->type() == QEvent::FontChange && !m_applying && setByWindow())
+            standDown();
+        return false;
+    }
+
+private:
+    // A font that the window set on the label itself, not one that reached
+    // it from the window or that this keeper set.
+    bool setByWindow() const
+    {
+        if (m_ownPixels > 0)
+            return m_label->font().pixelSize() != m_ownPixels;
+        return m_label->testAttribute(Qt::WA_SetFont);
+    }
+
+    void standDown()
+    {
+        m_label->removeEventFilter(this);
+        deleteLater();
+    }
+
+    void fit()
+    {
+        const QWidget *parent = m_label->parentWidget();
+        const QFont around = parent ? parent->font() : QFont();
+        if (m_label->text() == m_text && m_label->size() == m_size && around == m_around)
+            return;
+        m_text = m_label->text();
+        m_size = m_label->size();
+        m_around = around;
+
+        const QScopedValueRollback applying(m_applying, true);
+        if (m_ownPixels > 0) {
+            m_label->setFont(QFont()); // back to the font it would have
+            m_ownPixels = 0;
+        }
+        const QFont natural = m_label->font();
+        if (textFits(m_label, natural))
+            return;
+        const QFont fitting = steppedDown(
+            natural, QFontInfo(natural).pixelSize() - 1, [this](const QFont &font) { return textFits(m_label, font); });
+        // Only the size is the label's own: the rest still follows the window.
+        QFont own;
+        own.setPixelSize(fitting.pixelSize());
+        m_label->setFont(own);
+        m_ownPixels = fitting.pixelSize();
+    }
+
+    QLabel *m_label;
+    bool m_applying = false;
+    int m_ownPixels = 0; // the size this keeper gave the label; 0: none
+    QString m_text;
+    QSize m_size;
+    QFont m_around;
+};
+
 // Tab indexes from the outermost declared parent down to the control itself.
 std::vector<int> tabPath(QWidget *content, QWidget *control)
 {
@@ -240,6 +340,8 @@ QWidget *create(QWidget *content, const Control &row, const Colours &colours)
     applyColours(control, colours);
     control->setEnabled(row.enabled);
     control->setVisible(row.visible);
+    if (auto *label = qobject_cast<QLabel *>(control); label && isPlatformFont(row.font))
+        new TextKeeper(label);
     return control;
 }
 
@@ -256,6 +358,17 @@ void createAll(QWidget *content, std::span<const Control> rows, const Colours &c
     std::stable_sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+}
+
+QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits)
+{
+    while (pixels > 1) {
+        font.setPixelSize(pixels);
+        if (fits(font))
+            break;
+        pixels -= std::max(1, pixels / 50);
+    }
+    return font;
 }
 
 QColor colour(DeclaredColour declared)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPixmap>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -120,6 +122,13 @@ void useLightPalette(QWidget *content);
 
 // Creates one control under `content` (or under the named parent control)
 // and returns it.
+//
+// A label declared in the platform's font keeps the text it shows whole
+// inside its declared box, whatever text it is given later: where the
+// platform's default font would not fit (a larger default than the one the
+// boxes were laid out for), the label's font steps down until the text fits;
+// a text that fits leaves the font as it is. Once the window sets the label's
+// font itself, that font stays.
 QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
 
 // Creates every row in order, then chains the keyboard focus: within a
@@ -128,6 +137,11 @@ void createAll(QWidget *content, std::span<const Control> rows, const Colours &c
 
 // A repeating timer owned by `owner`, running from the moment it is created.
 QTimer *create(QObject *owner, const Timer &row);
+
+// `font` at `pixels` pixels, or the largest size below that for which `fits`
+// holds, stepping down by about 2 % at a time; the smallest size tried when
+// none fits.
+QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits);
 
 // The control of that name and kind under `window`. Windows find each of
 // their controls once, right after building them, and keep the pointers; a

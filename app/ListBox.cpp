@@ -39,6 +39,18 @@ void ListBox::setMouseDownHandler(std::function<bool(int x, int y)> handler)
     m_mouseDown = std::move(handler);
 }
 
+void ListBox::focusInEvent(QFocusEvent *event)
+{
+    // Qt makes the first row current when a list without a current row takes
+    // the focus: framed as if selected, and the first Down key would then go
+    // to row 2. Here no row is current until one is chosen, so the first
+    // Down key selects row 1.
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent)
+        selectionModel()->clearCurrentIndex();
+}
+
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();

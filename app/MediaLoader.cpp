@@ -58,6 +58,12 @@ Factory *factory()
     return nullptr;
 }
 
+void endPlayback()
+{
+    if (state().factory)
+        state().factory->endPlayback();
+}
+
 QString pluginFileName()
 {
     return QStringLiteral(LUMVANE_MEDIA_PLUGIN);

@@ -13,6 +13,13 @@ class Factory;
 // rest of the run, and nothing plays.
 Factory *factory();
 
+// Every media player that still exists stops, and the threads it played
+// with are done (Factory::endPlayback). For the end of a run, after the event
+// loop and before the application object goes: media threads still at work,
+// or ending, while the process exits can bring it down. Nothing when the
+// movie code was never loaded.
+void endPlayback();
+
 // The plugin's file name, the same in each folder.
 QString pluginFileName();
 

@@ -1,6 +1,7 @@
 #include "App.h"
 #include "DocumentType.h"
 #include "MainMenuBar.h"
+#include "MediaLoader.h"
 #include "frmMain.h"
 
 #include <QTimer>
@@ -18,5 +19,9 @@ int main(int argc, char *argv[])
 
     // Late start-up: the home window is the first and default window.
     QTimer::singleShot(0, &app, [] { Lumvane::frmMain(); });
-    return app.exec();
+    const int code = app.exec();
+    // Media players stop and end their threads while the application object
+    // still exists.
+    Media::endPlayback();
+    return code;
 }

@@ -63,9 +63,13 @@ public:
     virtual QWidget *createVideo(QWidget *parent) = 0;
     // `video` shows no frame any more, also not the last one it was given.
     virtual void clearVideo(QWidget *video) = 0;
+    // For the end of a run: every media player made that still exists
+    // stops and lets go of its source, and by the time this returns no
+    // thread it played with is still at work or about to end.
+    virtual void endPlayback() = 0;
 };
 
 } // namespace Media
 
-#define LumvaneMediaFactory_iid "com.korrund.lumvane.MediaFactory/1.0"
+#define LumvaneMediaFactory_iid "com.korrund.lumvane.MediaFactory/1.1"
 Q_DECLARE_INTERFACE(Media::Factory, LumvaneMediaFactory_iid)

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <algorithm>
 #include <span>
 
 namespace {
@@ -84,12 +83,7 @@ void setTextSize(QLabel *label, int size, const QStringList &samples)
     font.setItalic(false);
     font.setUnderline(false);
     const QRect box = label->contentsRect();
-    for (int pixels = size; pixels > 1; pixels -= std::max(1, pixels / 50)) {
-        font.setPixelSize(pixels);
-        if (inkFits(font, box, samples))
-            break;
-    }
-    label->setFont(font);
+    label->setFont(Declared::steppedDown(font, size, [&](const QFont &f) { return inkFits(f, box, samples); }));
 }
 
 // White text on the window's background, one line, not selectable.

@@ -22,15 +22,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -169,14 +173,7 @@ private slots:
         QList<QPointer<HelpWindow>> seen;
         for (int opening = 0; opening < 2; ++opening) {
             bool checked = false;
-            // A failed check must not leave the window waiting for a person.
-            QTimer guard;
-            guard.setSingleShot(true);
-            connect(&guard, &QTimer::timeout, this, [] {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
-            });
-            guard.start(10000);
+            const TestSupport::ModalGuard guard(10000);
             QTimer::singleShot(0, this, [&] {
                 QTRY_VERIFY(QApplication::activeModalWidget());
                 auto *open = qobject_cast<HelpWindow *>(QApplication::activeModalWidget());
@@ -215,11 +212,14 @@ private slots:
             QString className;
             QWidget *parent;
             Qt::WindowModality modality;
+            const QWindow *transientFor;
         };
         QList<Shown> shown;
         Blocking::Hooks hooks;
         hooks.modal = [&shown](QDialog *dialog) {
-            shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog->windowModality()});
+            const QWindow *handle = dialog->windowHandle();
+            shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog->windowModality(),
+                handle ? handle->transientParent() : nullptr});
             dialog->close();
             return 0;
         };
@@ -237,6 +237,41 @@ private slots:
             QCOMPARE(shown[i].parent, nullptr);
             QCOMPARE(shown[i].modality, Qt::ApplicationModal);
         }
+        // Each belongs to the window it was opened from, parent or not, so
+        // that the window manager keeps it in front of that window.
+        for (const Shown &s : shown)
+            QCOMPARE(s.transientFor, front->windowHandle());
+    }
+
+    // With the home window's motor set-up help open, the lens kit window
+    // stays usable; its Help > Motor Setup brings the open help to the front
+    // and returns at once, without a second modal loop.
+    void secondMotorSetupBringsTheOpenOneForward()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QDialog::exec")));
+        frmMain *home = Lumvane::frmMain();
+        frmCSU *kit = Lumvane::frmCSU();
+        QVERIFY(TestSupport::activate(home));
+        TestSupport::BlockingRecorder blocking;
+        blocking.runModalsForReal(true);
+        const TestSupport::ModalGuard guard(10000);
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *help = qobject_cast<frmLensMotorSetupHelp *>(QApplication::activeModalWidget());
+            QVERIFY(help);
+            QVERIFY(TestSupport::activate(kit));
+            QVERIFY(MainMenuBar::instance()->choose(QStringLiteral("menuLensMotorSetup")));
+            QVERIFY(help->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(help));
+            QCOMPARE(Lumvane::frmLensMotorSetupHelp(), help);
+            QCOMPARE(help->parentWidget(), home);
+            QCOMPARE(help->windowModality(), Qt::WindowModal);
+            checked = true;
+            help->close();
+        });
+        QVERIFY(home->menuLensMotorSetup_Action());
+        QVERIFY(checked);
     }
 
     void connectionHelp()
@@ -342,9 +377,9 @@ private slots:
         QVERIFY(help->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(help->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-        // The rows are declared as one text; each row holds one line of it.
-        QCOMPARE(LineEnd::lines(frmLensMotorSetupHelp::TopicRows()), TopicRows);
-        QCOMPARE(frmLensMotorSetupHelp::TopicRows().count(LineEnd::EndOfLine()), 8);
+        // The rows are declared as one text, separated by the platform's line
+        // end; each row holds one line of it.
+        QCOMPARE(frmLensMotorSetupHelp::TopicRows(), TopicRows.join(LineEnd::EndOfLine()));
         ListBox *list = help->Listbox1();
         QCOMPARE(list->count(), 9);
         for (int row = 0; row < 9; ++row)
@@ -378,6 +413,22 @@ private slots:
         QVERIFY(mediaOf(player));
         QTRY_COMPARE(mediaOf(player)->mediaStatus(), QMediaPlayer::LoadedMedia);
         QVERIFY(!player->isPlaying());
+    }
+
+    // The list opens with no row current, so nothing looks selected and the
+    // first Down key selects row 1.
+    void firstDownKeyChoosesTheFirstTopic()
+    {
+        frmLensMotorSetupHelp *help = openMotorHelp();
+        QVERIFY(help);
+        QVERIFY(TestSupport::activate(help));
+        ListBox *list = help->Listbox1();
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentRow(), -1);
+        QCOMPARE(list->ListIndex(), -1);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->ListIndex(), 0);
+        QCOMPARE(help->lblTopic()->text(), QStringLiteral("Set Minimum Distance"));
     }
 
     // What a choice of topic leaves on screen after the choices before it.
@@ -710,8 +761,90 @@ private slots:
         QCOMPARE(placeInWindow(help->lblTopic()), QRect(262, 38, 318, 20));
     }
 
-    // Declared texts show their lines broken whichever line end they were
-    // declared with: a label would draw a lone CR as a space.
+    // Every label of the help, about, home and lens kit windows shows its
+    // whole text at the platform's default font, also a default larger than
+    // the one the boxes were laid out for: the text, without a final line
+    // end, fits the label's box, also each text the window writes into a
+    // label while it is used (the topics, the calibration headings). At this
+    // machine's default font no label's size changes.
+    void textsWholeAtThePlatformFont_data()
+    {
+        QTest::addColumn<int>("points"); // 0: the platform's default
+        QTest::addColumn<int>("window");
+        const char *const names[] = {"connection help", "about", "motor set-up help", "home", "lens kit"};
+        for (int points : {0, 10, 11, 13})
+            for (int window = 0; window < 5; ++window)
+                QTest::addRow(
+                    "%s, %s", points ? qPrintable(QStringLiteral("%1 pt").arg(points)) : "default", names[window])
+                    << points << window;
+    }
+    void textsWholeAtThePlatformFont()
+    {
+        QFETCH(int, points);
+        QFETCH(int, window);
+        const QFont platform = QApplication::font();
+        const auto restore = qScopeGuard([platform] { QApplication::setFont(platform); });
+        QFont font = platform;
+        if (points)
+            font.setPointSize(points);
+        QApplication::setFont(font);
+
+        const std::function<QWidget *()> build[] = {
+            [] { return Lumvane::frmHelp(); },
+            [] { return Lumvane::frmAboutApp(); },
+            [] { return Lumvane::frmLensMotorSetupHelp(); },
+            [] { return Lumvane::frmMain(); },
+            [] { return Lumvane::frmCSU(); },
+        };
+        QWidget *shown = build[window]();
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+        QStringList cut;
+        QStringList resized;
+        auto checkLabels = [&](const QString &when) {
+            shown->grab(); // drawn as a person would see it
+            const auto labels = shown->findChildren<QLabel *>();
+            for (const QLabel *label : labels) {
+                if (label->objectName().isEmpty() || label->text().isEmpty())
+                    continue;
+                QString text = label->text();
+                if (text.endsWith(u'\n'))
+                    text.chop(1);
+                QLabel probe;
+                probe.setTextFormat(Qt::PlainText);
+                probe.setFont(label->font());
+                probe.setWordWrap(label->wordWrap());
+                probe.setText(text);
+                const QSize box = label->contentsRect().size();
+                const QSize needed
+                    = label->wordWrap() ? QSize(box.width(), probe.heightForWidth(box.width())) : probe.sizeHint();
+                if (needed.width() > box.width() || needed.height() > box.height())
+                    cut << QStringLiteral("%1, %2: needs %3x%4 of %5x%6")
+                               .arg(when, label->objectName())
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(box.width())
+                               .arg(box.height());
+                if (!points && QFontInfo(label->font()).pixelSize() != QFontInfo(shown->font()).pixelSize())
+                    resized << label->objectName();
+            }
+        };
+        checkLabels(QStringLiteral("opened"));
+        if (auto *motor = qobject_cast<frmLensMotorSetupHelp *>(shown)) {
+            for (int row = 0; row < 9; ++row) {
+                choose(motor, row);
+                checkLabels(QStringLiteral("topic %1").arg(row + 1));
+            }
+        }
+        if (auto *kit = qobject_cast<frmCSU *>(shown)) {
+            kit->btnInit(1)->click(); // the headings read "SET MIN FOCUS" and "SET MAX FOCUS"
+            checkLabels(QStringLiteral("calibrating"));
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY2(resized.isEmpty(), qPrintable(resized.join(QStringLiteral(", "))));
+    }
+
     void blackTextStaysReadableUnderADarkTheme()
     {
         QPalette dark(QColor(0x2d, 0x2d, 0x2d));
@@ -735,6 +868,8 @@ private slots:
         }
     }
 
+    // Declared texts show their lines broken whichever line end they were
+    // declared with: a label would draw a lone CR as a space.
     void declaredLineEnds_data()
     {
         QTest::addColumn<QString>("eol");

@@ -29,6 +29,21 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Defaults of AddressSanitizer for every test program; ASAN_OPTIONS adds to
+// them. Its tracking of the thread-local blocks of libraries loaded at run
+// time (it intercepts __tls_get_addr) now and then records, in a process that
+// has played clips, a block for the main thread that is none (seen: one at
+// 0x102a, 4 GiB long); LeakSanitizer's check at exit then dies reading it
+// ("Tracer caught signal 11") after every test has passed. Without that
+// tracking the check reads the thread-local storage of the program and of
+// the libraries it was linked with, not of those loaded later.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace TestSupport {
 
 void pointAt(const FakeUnit &unit)
@@ -172,6 +187,12 @@ void setUpProcess()
     MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
 }
 
+void endProcess()
+{
+    closeAllWindows();
+    Media::endPlayback();
+}
+
 void closeAllWindows()
 {
     const auto windows = QApplication::topLevelWidgets();
@@ -182,6 +203,19 @@ void closeAllWindows()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+ModalGuard::ModalGuard(int ms)
+    : m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    m_timer->start(ms);
+}
+
+ModalGuard::~ModalGuard() = default;
 
 BlockingRecorder::BlockingRecorder()
 {

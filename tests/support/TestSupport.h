@@ -10,6 +10,7 @@
 #include <memory>
 
 class QImage;
+class QTimer;
 class QWidget;
 class UnitBehaviour;
 class frmCSU;
@@ -59,6 +60,21 @@ void setUpProcess();
 // Closes every top-level window and lets the closed ones be deleted.
 void closeAllWindows();
 
+// While it lives, closes the modal window still open `ms` milliseconds after
+// it was made: a failed check inside a modal window then fails the test
+// instead of leaving the window waiting for a person.
+class ModalGuard
+{
+public:
+    explicit ModalGuard(int ms);
+    ~ModalGuard();
+    ModalGuard(const ModalGuard &) = delete;
+    ModalGuard &operator=(const ModalGuard &) = delete;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
+
 // Answers what would block (modal windows, message boxes, file dialogs) and
 // remembers what was asked. Anything asked that no answer was queued for is
 // recorded as unexpected (and cancelled) instead of hanging the test, and
@@ -101,10 +117,16 @@ private:
         TestSupport::setUpProcess();                                                                                   \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        const int result = QTest::qExec(&tc, argc, argv);                                                              \
+        TestSupport::endProcess();                                                                                     \
+        return result;                                                                                                 \
     }
 
 namespace TestSupport {
 // Offscreen platform and a private runtime folder unless the caller set them.
 void prepareEnvironment();
+// After the tests, while the application object still exists: every window
+// closes and every media player stops, its threads done, so that the process
+// ends the same way each time.
+void endProcess();
 } // namespace TestSupport
