@@ -178,10 +178,10 @@ private slots:
 
         QList<QByteArray> records;
         for (int slot = 1; slot <= 8; ++slot) {
-            const LensRecordFields fields {slot, QStringLiteral("Prime %1").arg(slot), QString::number(slot * 10),
-                QStringLiteral("24"), slot - 1, QStringLiteral("%1").arg(slot * 100), QStringLiteral("60000"),
-                QStringLiteral("0")};
-            records.append(LensRecord(fields));
+            const Kit::LensSlot lens {QStringLiteral("Prime %1").arg(slot), QString::number(slot * 10),
+                QStringLiteral("2.8"), QStringLiteral("24"), slot - 1, QStringLiteral("0"),
+                QStringLiteral("%1").arg(slot * 100), QStringLiteral("60000")};
+            records.append(LensRecord(lens, slot));
         }
         QSignalSpy stored(m_behaviour.get(), &UnitBehaviour::lensStored);
         sendRecords(records);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(after.size(), 8);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(after.at(i).toLatin1(), records.at(i).mid(1, 41));
-        QCOMPARE(DecodeLensRecord(after.at(4)).name, QStringLiteral("PRIME 5         "));
+        QCOMPARE(DecodeLensRecord(after.at(4)).values.LensName, QStringLiteral("PRIME 5         "));
     }
 
     void scriptedRecordsAndUnknownLenses()

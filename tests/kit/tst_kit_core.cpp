@@ -23,9 +23,9 @@ private slots:
             {"7 EMPTY", "135"},
             {"8 EMPTY", "150"},
         };
-        const Kit::DefaultKit &kit = Kit::defaultKit();
+        const Kit::LensKit &kit = Kit::defaultKit();
         for (int i = 0; i < Kit::SlotCount; ++i) {
-            const Kit::DefaultSlot &s = kit[i];
+            const Kit::LensSlot &s = kit[i];
             QCOMPARE(s.LensName, QLatin1String(expected[i][0]));
             QCOMPARE(s.FocalLength, QLatin1String(expected[i][1]));
             QCOMPARE(s.MinFocus, QStringLiteral("39"));
@@ -34,6 +34,7 @@ private slots:
             QCOMPARE(Kit::Smoothing::kitFileText(s.Smoothing), QStringLiteral("5"));
             QCOMPARE(s.MinADFocus, QStringLiteral("0"));
             QCOMPARE(s.MaxADFocus, QStringLiteral("63000"));
+            QCOMPARE(s.MotorDirection, QString());
         }
         QCOMPARE(Kit::resetMessage(), QStringLiteral("Lenses reset to defaults"));
     }

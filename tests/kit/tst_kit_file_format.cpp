@@ -11,7 +11,7 @@
 using namespace Kit::File;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(Kit::File::SlotValues)
+Q_DECLARE_METATYPE(Kit::LensSlot)
 Q_DECLARE_METATYPE(Kit::File::ReadResult::Status)
 
 namespace {
@@ -22,20 +22,31 @@ const QByteArray Eol = "\r\n";
 const QByteArray Eol = "\n";
 #endif
 
-KitValues defaultValues()
+using Kit::LensKit;
+using Kit::LensSlot;
+
+// A slot as saving writes it from the window, with the motor direction every
+// slot holds.
+LensSlot savedAs(LensSlot s)
 {
-    KitValues kit;
-    for (int i = 0; i < Kit::SlotCount; ++i) {
-        const Kit::DefaultSlot &d = Kit::defaultKit()[i];
-        kit[i]
-            = SlotValues {d.LensName, "0", d.FocalLength, d.MinADFocus, d.MinFocus, d.MaxADFocus, d.Smoothing, d.FStop};
-    }
+    s.MotorDirection = QStringLiteral("0");
+    return s;
+}
+
+// The default kit as the window holds it after a reset.
+LensKit defaultValues()
+{
+    LensKit kit = Kit::defaultKit();
+    for (LensSlot &s : kit)
+        s = savedAs(s);
     return kit;
 }
 
-LoadedSlot loadedFrom(const SlotValues &s)
+// What a line gives back of a slot: all but its motor direction.
+LensSlot loadedFrom(LensSlot s)
 {
-    return LoadedSlot {s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, s.Smoothing, s.FStop};
+    s.MotorDirection.clear();
+    return s;
 }
 
 ReadResult readBytes(const QByteArray &bytes)
@@ -94,23 +105,16 @@ QByteArray utf16(const QByteArray &text)
     return encoder.encode(QString::fromLatin1(text));
 }
 
-// A loaded slot as saving writes it again, with the motor direction every
-// slot holds.
-SlotValues savedAs(const LoadedSlot &s)
-{
-    return SlotValues {s.LensName, "0", s.FocalLength, s.MinADFocus, s.MinFocus, s.MaxADFocus, s.Smoothing, s.FStop};
-}
-
 } // namespace
 
-namespace Kit::File {
-char *toString(const LoadedSlot &s)
+namespace Kit {
+char *toString(const LensSlot &s)
 {
-    const QStringList fields {
-        s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, QString::number(s.Smoothing), s.FStop};
+    const QStringList fields {s.LensName, s.FocalLength, s.FStop, s.MinFocus, QString::number(s.Smoothing),
+        s.MotorDirection, s.MinADFocus, s.MaxADFocus};
     return qstrdup(fields.join(QLatin1Char('|')).toUtf8().constData());
 }
-} // namespace Kit::File
+} // namespace Kit
 
 class TestKitFile : public QObject
 {
@@ -127,7 +131,7 @@ private slots:
             + "6 EMPTY\t1\t0\t100\t021\t0\t39\t63000\t5\t2.4" + Eol //
             + "7 EMPTY\t1\t0\t135\t021\t0\t39\t63000\t5\t2.4" + Eol //
             + "8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4" + Eol;
-        const KitValues kit = defaultValues();
+        const LensKit kit = defaultValues();
         QCOMPARE(content(kit), expected);
 
         const ReadResult back = readBytes(expected);
@@ -139,42 +143,44 @@ private slots:
 
     void slotsSurviveTheRoundTrip_data()
     {
-        QTest::addColumn<SlotValues>("slot");
+        QTest::addColumn<LensSlot>("slot");
         QTest::addColumn<QStringList>("fields");
+        // Slots: name, focal length, F-stop, min focus, smoothing row, motor
+        // direction, min AD, max AD.
         // clang-format off
         QTest::newRow("blanks, lower case, 20 characters, 018")
-            << SlotValues {"  zeiss super speed ", "0", "018", "3200", "14", "62000", 0, "1.3"}
+            << LensSlot {"  zeiss super speed ", "018", "1.3", "14", 0, "0", "3200", "62000"}
             << QStringList {"  zeiss super speed ", "1", "0", "018", "021", "3200", "14", "62000", "1", "1.3"};
         QTest::newRow("every value empty, no smoothing row")
-            << SlotValues {"", "", "", "", "", "", -1, ""}
+            << LensSlot {"", "", "", "", -1, "", "", ""}
             << QStringList {"", "1", "", "", "021", "", "", "", "", ""};
         QTest::newRow("no smoothing row between two values")
-            << SlotValues {"Wide", "1", "12", "0", "9", "63000", -1, "2.8"}
+            << LensSlot {"Wide", "12", "2.8", "9", -1, "1", "0", "63000"}
             << QStringList {"Wide", "1", "1", "12", "021", "0", "9", "63000", "", "2.8"};
         QTest::newRow("last row, long AD values kept as they are")
-            << SlotValues {"Tele", "0", "300", "0000123", "120", "999999", 9, "T4"}
+            << LensSlot {"Tele", "300", "T4", "120", 9, "0", "0000123", "999999"}
             << QStringList {"Tele", "1", "0", "300", "021", "0000123", "120", "999999", "10", "T4"};
         QTest::newRow("Windows ANSI characters")
-            << SlotValues {u"µ-Optik é ÿ ß €"_s, "0", "50", "0", "39", "63000", 4, u"T2.1‰"_s}
+            << LensSlot {u"µ-Optik é ÿ ß €"_s, "50", u"T2.1‰"_s, "39", 4, "0", "0", "63000"}
             << QStringList {u"µ-Optik é ÿ ß €"_s, "1", "0", "50", "021", "0", "39", "63000", "5", u"T2.1‰"_s};
         // clang-format on
     }
     void slotsSurviveTheRoundTrip()
     {
-        QFETCH(SlotValues, slot);
+        QFETCH(LensSlot, slot);
         QFETCH(QStringList, fields);
         const QString line = lineOf(slot);
         QCOMPARE(line.count(QLatin1Char('\t')), 9);
         QCOMPARE(line.split(QLatin1Char('\t')), fields);
         QCOMPARE(line.endsWith(QLatin1Char('\t')), slot.FStop.isEmpty());
-        QCOMPARE(slotFromLine(line), std::optional<LoadedSlot>(loadedFrom(slot)));
+        QCOMPARE(slotFromLine(line), std::optional<LensSlot>(loadedFrom(slot)));
 
         // The same slot in every line, through a whole file.
-        KitValues kit;
+        LensKit kit;
         kit.fill(slot);
         const ReadResult back = readBytes(content(kit));
         QCOMPARE(back.status, ReadResult::Status::Loaded);
-        for (const LoadedSlot &loaded : back.kit)
+        for (const LensSlot &loaded : back.kit)
             QCOMPARE(loaded, loadedFrom(slot));
     }
 
@@ -182,7 +188,7 @@ private slots:
     {
         const auto slot = slotFromLine(u"n\t7\t7\t35\t7\t1\t39\t2\t3\t2.4\textra\t\tmore");
         QVERIFY(slot);
-        QCOMPARE(*slot, (LoadedSlot {"n", "35", "39", "1", "2", 2, "2.4"}));
+        QCOMPARE(*slot, (LensSlot {"n", "35", "2.4", "39", 2, "", "1", "2"}));
         QVERIFY(!slotFromLine(u"n\t1\t0\t35\t021\t0\t39\t63000\t5"));
     }
 
@@ -340,7 +346,7 @@ private slots:
             return;
         }
         QCOMPARE(r.status, ReadResult::Status::Loaded);
-        KitValues kit;
+        LensKit kit;
         for (int i = 0; i < Kit::SlotCount; ++i)
             kit[i] = savedAs(r.kit[i]);
         QVERIFY(!problemForSaving(kit));
@@ -505,9 +511,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        KitValues kit = defaultValues();
+        LensKit kit = defaultValues();
         QVERIFY(!problemForSaving(kit));
-        SlotValues &s = kit[slot - 1];
+        LensSlot &s = kit[slot - 1];
         const std::pair<QString, QString *> fields[] = {{"lens name", &s.LensName}, {"F-stop", &s.FStop},
             {"focal length", &s.FocalLength}, {"max AD focus", &s.MaxADFocus}, {"min focus", &s.MinFocus}};
         for (const auto &[name, target] : fields)
