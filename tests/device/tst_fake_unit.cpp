@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "UnitBehaviour.h"
 #include "UnitProtocol.h"
@@ -173,8 +174,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(before.size(), 8);
-        QCOMPARE(before.first(), QStringLiteral("L11EMPTY           1001802100000039630004"));
-        QCOMPARE(before.last(), QStringLiteral("L81EMPTY           1015002100000039630004"));
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(before.at(i).toLatin1(), DefaultKitFixture::records()[i]);
 
         QList<QByteArray> records;
         for (int slot = 1; slot <= 8; ++slot) {

@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "UnitProtocol.h"
 
 #include <QRandomGenerator>
@@ -15,10 +16,12 @@ QByteArray framed(const QByteArray &payload)
     return '\x02' + payload + '\x03';
 }
 
+// A slot of the default kit as the window holds it, with this focal length.
 Kit::LensSlot defaultSlot(int slot, const QString &focalLength)
 {
-    return {QString::number(slot) + QStringLiteral(" EMPTY"), focalLength, QStringLiteral("2.4"), QStringLiteral("39"),
-        4, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("63000")};
+    Kit::LensSlot lens = DefaultKitFixture::kitAsHeld()[slot - 1];
+    lens.FocalLength = focalLength;
+    return lens;
 }
 
 // Noise that holds neither STX nor ETX.
@@ -55,27 +58,15 @@ private slots:
     void defaultKitRecords_data()
     {
         QTest::addColumn<int>("slot");
-        QTest::addColumn<QString>("focalLength");
-        QTest::addColumn<QByteArray>("expected");
-        // clang-format off
-        QTest::newRow("1") << 1 << "18"  << framed("L11EMPTY           1001802100000039630004");
-        QTest::newRow("2") << 2 << "28"  << framed("L21EMPTY           1002802100000039630004");
-        QTest::newRow("3") << 3 << "35"  << framed("L31EMPTY           1003502100000039630004");
-        QTest::newRow("4") << 4 << "50"  << framed("L41EMPTY           1005002100000039630004");
-        QTest::newRow("5") << 5 << "85"  << framed("L51EMPTY           1008502100000039630004");
-        QTest::newRow("6") << 6 << "100" << framed("L61EMPTY           1010002100000039630004");
-        QTest::newRow("7") << 7 << "135" << framed("L71EMPTY           1013502100000039630004");
-        QTest::newRow("8") << 8 << "150" << framed("L81EMPTY           1015002100000039630004");
-        // clang-format on
+        for (int slot = 1; slot <= Kit::SlotCount; ++slot)
+            QTest::newRow(QByteArray::number(slot)) << slot;
     }
 
     void defaultKitRecords()
     {
         QFETCH(int, slot);
-        QFETCH(QString, focalLength);
-        QFETCH(QByteArray, expected);
-        const QByteArray record = LensRecord(defaultSlot(slot, focalLength), slot);
-        QCOMPARE(record, expected);
+        const QByteArray record = LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot);
+        QCOMPARE(record, framed(DefaultKitFixture::records()[slot - 1]));
         QCOMPARE(record.size(), LensRecordLength + 2);
     }
 
@@ -280,7 +271,7 @@ private slots:
         QTest::addColumn<Kit::LensSlot>("lens");
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("name");
-        QTest::newRow("default slot 8") << defaultSlot(8, QStringLiteral("150")) << 8 << "EMPTY           ";
+        QTest::newRow("default slot 8") << DefaultKitFixture::kitAsHeld()[7] << 8 << "EMPTY           ";
         QTest::newRow("cut name") << Kit::LensSlot {QStringLiteral("Cine Prime Ultra 35"), QStringLiteral("35"),
             QStringLiteral("1.4"), QStringLiteral("18"), 9, QStringLiteral("0"), QStringLiteral("1234"),
             QStringLiteral("61000")}
@@ -387,7 +378,7 @@ private slots:
         for (QString n = QStringLiteral("1"); IsLensToRead(n);) {
             requests.append(LensReadRequest(n));
             const int slot = n.toInt();
-            const QString record = FirstFramePayload(LensRecord(defaultSlot(slot, QString::number(slot * 10)), slot));
+            const QString record = FirstFramePayload(LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot));
             n = NextLensNumber(DecodeLensRecord(record).lensNumber);
         }
         QCOMPARE(requests.size(), 8);

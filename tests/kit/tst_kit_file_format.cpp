@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "KitFile.h"
 #include "LensKit.h"
 
@@ -24,23 +25,6 @@ const QByteArray Eol = "\n";
 
 using Kit::LensKit;
 using Kit::LensSlot;
-
-// A slot as saving writes it from the window, with the motor direction every
-// slot holds.
-LensSlot savedAs(LensSlot s)
-{
-    s.MotorDirection = QStringLiteral("0");
-    return s;
-}
-
-// The default kit as the window holds it after a reset.
-LensKit defaultValues()
-{
-    LensKit kit = Kit::defaultKit();
-    for (LensSlot &s : kit)
-        s = savedAs(s);
-    return kit;
-}
 
 // What a line gives back of a slot: all but its motor direction.
 LensSlot loadedFrom(LensSlot s)
@@ -83,18 +67,13 @@ private:
     QByteArray m_pattern;
 };
 
-// Eight kit lines with the Windows ANSI characters in slot 1, the rest ASCII,
-// joined by `eol`; `name1` is slot 1's lens name as bytes.
+// The default kit's file with `name1` as slot 1's lens name (as bytes), its
+// lines joined by `eol`.
 QByteArray kitBytes(const QByteArray &name1, const QByteArray &eol, bool lastEol = true)
 {
-    QByteArray bytes;
-    for (int slot = 1; slot <= 8; ++slot) {
-        const QByteArray name = slot == 1 ? name1 : QByteArray::number(slot) + " EMPTY";
-        bytes += name + "\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4";
-        if (slot < 8 || lastEol)
-            bytes += eol;
-    }
-    return bytes;
+    QList<QByteArray> lines = DefaultKitFixture::fileLines();
+    lines[0].replace(0, lines[0].indexOf('\t'), name1);
+    return lines.join(eol) + (lastEol ? eol : QByteArray());
 }
 
 // The text as Windows editors save "Unicode": UTF-16 LE behind the byte
@@ -105,16 +84,15 @@ QByteArray utf16(const QByteArray &text)
     return encoder.encode(QString::fromLatin1(text));
 }
 
-} // namespace
-
-namespace Kit {
-char *toString(const LensSlot &s)
+// A loaded slot as saving writes it again, with the motor direction every
+// slot holds.
+LensSlot savedAs(LensSlot s)
 {
-    const QStringList fields {s.LensName, s.FocalLength, s.FStop, s.MinFocus, QString::number(s.Smoothing),
-        s.MotorDirection, s.MinADFocus, s.MaxADFocus};
-    return qstrdup(fields.join(QLatin1Char('|')).toUtf8().constData());
+    s.MotorDirection = QStringLiteral("0");
+    return s;
 }
-} // namespace Kit
+
+} // namespace
 
 class TestKitFile : public QObject
 {
@@ -123,22 +101,15 @@ class TestKitFile : public QObject
 private slots:
     void defaultKitIsTheWorkedExample()
     {
-        const QByteArray expected = "1 EMPTY\t1\t0\t18\t021\t0\t39\t63000\t5\t2.4" + Eol
-            + "2 EMPTY\t1\t0\t28\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "5 EMPTY\t1\t0\t85\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "6 EMPTY\t1\t0\t100\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "7 EMPTY\t1\t0\t135\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4" + Eol;
-        const LensKit kit = defaultValues();
-        QCOMPARE(content(kit), expected);
+        const QByteArray expected = DefaultKitFixture::file(Eol);
+        QCOMPARE(content(DefaultKitFixture::kitAsHeld()), expected);
 
         const ReadResult back = readBytes(expected);
         QVERIFY(back.loaded());
         QCOMPARE(back.lines, QString::fromLatin1(expected).split(QString::fromLatin1(Eol), Qt::SkipEmptyParts));
+        // All but the motor direction, which the default kit does not hold.
         for (int i = 0; i < Kit::SlotCount; ++i)
-            QCOMPARE(back.kit[i], loadedFrom(kit[i]));
+            QCOMPARE(back.kit[i], DefaultKitFixture::kit()[i]);
     }
 
     void slotsSurviveTheRoundTrip_data()
@@ -216,7 +187,7 @@ private slots:
         const ReadResult r = readBytes(bytes);
         QCOMPARE(r.status, ReadResult::Status::Loaded);
         QCOMPARE(r.lines.size(), 8);
-        QCOMPARE(r.lines[0], u"Café µ ÿß €\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4"_s);
+        QCOMPARE(r.lines[0], u"Café µ ÿß €\t1\t0\t18\t021\t0\t39\t63000\t5\t2.4"_s);
         QCOMPARE(r.kit[0].LensName, u"Café µ ÿß €"_s);
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(r.kit[i].FStop, QStringLiteral("2.4")); // no CR left on it
@@ -282,7 +253,7 @@ private slots:
                                         << "the file ends after line 1; a kit file has 8 lines";
         QTest::newRow("seven lines") << lines.mid(0, 7).join('\n') << S::TooFewLines << 0
                                      << "the file ends after line 7; a kit file has 8 lines";
-        QTest::newRow("nine fields in line 3") << withLine(2, "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5")
+        QTest::newRow("nine fields in line 3") << withLine(2, lines[2].left(lines[2].lastIndexOf('\t')))
                                                << S::TooFewFields << 3 << "line 3 has too few fields (9 of 10)";
         QTest::newRow("blank line 5") << withLine(4, "") << S::TooFewFields << 5
                                       << "line 5 has too few fields (1 of 10)";
@@ -296,9 +267,7 @@ private slots:
         const QString notText = QStringLiteral("the file is not a text kit file (line %1 holds a NUL byte)");
         QTest::newRow("UTF-16 LE, LF") << utf16(good) << S::NotText << 1 << notText.arg(1);
         QTest::newRow("UTF-16 LE, CR LF") << utf16(kitBytes("Prime", "\r\n")) << S::NotText << 1 << notText.arg(1);
-        QTest::newRow("a NUL byte in line 8")
-            << withLine(7, QByteArray("8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4\0", 37)) << S::NotText << 8
-            << notText.arg(8);
+        QTest::newRow("a NUL byte in line 8") << withLine(7, lines[7] + '\0') << S::NotText << 8 << notText.arg(8);
     }
     void malformedFilesAreRefused()
     {
@@ -511,7 +480,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        LensKit kit = defaultValues();
+        LensKit kit = DefaultKitFixture::kitAsHeld();
         QVERIFY(!problemForSaving(kit));
         LensSlot &s = kit[slot - 1];
         const std::pair<QString, QString *> fields[] = {{"lens name", &s.LensName}, {"F-stop", &s.FStop},
@@ -536,10 +505,10 @@ private slots:
         old.write(QByteArray(4096, 'x') + "\n" + kitBytes("old", "\n") + kitBytes("older", "\n"));
         old.close();
 
-        QCOMPARE(write(path, defaultValues()), QString());
+        QCOMPARE(write(path, DefaultKitFixture::kitAsHeld()), QString());
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), content(defaultValues()));
+        QCOMPARE(written.readAll(), DefaultKitFixture::file(Eol));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Primes.qvd"});
     }
 };

@@ -3,6 +3,7 @@
 #include "AppGlobal.h"
 #include "Blocking.h"
 #include "Centring.h"
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
 #include "MainMenuBar.h"
@@ -196,16 +197,19 @@ class TestKitWindow : public QObject
 
     static void expectDefaultKit(frmCSU *kit)
     {
-        const char *const focal[8] = {"18", "28", "35", "50", "85", "100", "135", "150"};
+        // Straight from the controls; the motor direction is no part of the
+        // default kit.
+        const Kit::LensKit expected = DefaultKitFixture::kit();
         for (int s = 1; s <= 8; ++s) {
-            QCOMPARE(kit->txtLensName(s)->text(), QStringLiteral("%1 EMPTY").arg(s));
-            QCOMPARE(kit->txtFocalLength(s)->text(), QLatin1String(focal[s - 1]));
-            QCOMPARE(kit->txtMinFocus(s)->text(), QStringLiteral("39"));
-            QCOMPARE(kit->txtFStop(s)->text(), QStringLiteral("2.4"));
-            QCOMPARE(kit->txtSmoothing(s)->currentIndex(), 4);
+            const Kit::LensSlot &d = expected[s - 1];
+            QCOMPARE(kit->txtLensName(s)->text(), d.LensName);
+            QCOMPARE(kit->txtFocalLength(s)->text(), d.FocalLength);
+            QCOMPARE(kit->txtMinFocus(s)->text(), d.MinFocus);
+            QCOMPARE(kit->txtFStop(s)->text(), d.FStop);
+            QCOMPARE(kit->txtSmoothing(s)->currentIndex(), d.Smoothing);
             QCOMPARE(kit->txtSmoothing(s)->currentText(), QStringLiteral("5"));
-            QCOMPARE(kit->lblMinADFocus(s)->text(), QStringLiteral("0"));
-            QCOMPARE(kit->lblMaxADFocus(s)->text(), QStringLiteral("63000"));
+            QCOMPARE(kit->lblMinADFocus(s)->text(), d.MinADFocus);
+            QCOMPARE(kit->lblMaxADFocus(s)->text(), d.MaxADFocus);
         }
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("Lenses reset to defaults"));
     }
@@ -533,7 +537,7 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
 
         QTest::keyClicks(kit->txtLensName(1), "typed");
-        QCOMPARE(kit->txtLensName(1)->text(), QStringLiteral("1 EMPTY"));
+        QCOMPARE(kit->txtLensName(1)->text(), DefaultKitFixture::kit()[0].LensName);
         QSignalSpy initClicks(kit->btnInit(1), &QPushButton::clicked);
         QSignalSpy readClicks(kit->btnRead1(), &QPushButton::clicked);
         QTest::mouseClick(kit->btnInit(1), Qt::LeftButton);
