@@ -7,50 +7,59 @@
 #include <QLabel>
 #include <QLineEdit>
 
-Kit::LensSlot frmCSU::ReadSlot(int slot) const
+namespace {
+
+using Kit::LensSlot;
+using Kit::SlotField;
+
+// Which control of a slot holds which text field. The smoothing popup holds
+// the one field that is not text.
+template <class Control> struct TextField {
+    SlotField field;
+    QString LensSlot::*value;
+    Control *(frmCSU::*control)(int slot) const;
+};
+
+constexpr TextField<QLineEdit> LineEditFields[] = {
+    {SlotField::LensName, &LensSlot::LensName, &frmCSU::txtLensName},
+    {SlotField::FocalLength, &LensSlot::FocalLength, &frmCSU::txtFocalLength},
+    {SlotField::FStop, &LensSlot::FStop, &frmCSU::txtFStop},
+    {SlotField::MinFocus, &LensSlot::MinFocus, &frmCSU::txtMinFocus},
+};
+
+constexpr TextField<QLabel> LabelFields[] = {
+    {SlotField::MotorDirection, &LensSlot::MotorDirection, &frmCSU::txtMotorDirection},
+    {SlotField::MinADFocus, &LensSlot::MinADFocus, &frmCSU::lblMinADFocus},
+    {SlotField::MaxADFocus, &LensSlot::MaxADFocus, &frmCSU::lblMaxADFocus},
+};
+
+} // namespace
+
+LensSlot frmCSU::ReadSlot(int slot) const
 {
-    return Kit::LensSlot {
-        .LensName = txtLensName(slot)->text(),
-        .FocalLength = txtFocalLength(slot)->text(),
-        .FStop = txtFStop(slot)->text(),
-        .MinFocus = txtMinFocus(slot)->text(),
-        .Smoothing = txtSmoothing(slot)->currentIndex(),
-        .MotorDirection = txtMotorDirection(slot)->text(),
-        .MinADFocus = lblMinADFocus(slot)->text(),
-        .MaxADFocus = lblMaxADFocus(slot)->text(),
+    LensSlot values;
+    const auto read = [&](const auto &fields) {
+        for (const auto &f : fields)
+            values.*f.value = (this->*f.control)(slot)->text();
     };
+    read(LineEditFields);
+    read(LabelFields);
+    values.Smoothing = txtSmoothing(slot)->currentIndex();
+    return values;
 }
 
-void frmCSU::WriteSlot(int slot, const Kit::LensSlot &values, std::span<const Kit::SlotField> fields)
+void frmCSU::WriteSlot(int slot, const LensSlot &values, std::span<const SlotField> fields)
 {
-    using Field = Kit::SlotField;
-    for (const Field field : fields) {
-        switch (field) {
-        case Field::LensName:
-            txtLensName(slot)->setText(values.LensName);
-            break;
-        case Field::FocalLength:
-            txtFocalLength(slot)->setText(values.FocalLength);
-            break;
-        case Field::FStop:
-            txtFStop(slot)->setText(values.FStop);
-            break;
-        case Field::MinFocus:
-            txtMinFocus(slot)->setText(values.MinFocus);
-            break;
-        case Field::Smoothing:
+    const auto write = [&](SlotField field, const auto &textFields) {
+        for (const auto &f : textFields)
+            if (f.field == field)
+                (this->*f.control)(slot)->setText(values.*f.value);
+    };
+    for (const SlotField field : fields) {
+        if (field == SlotField::Smoothing)
             txtSmoothing(slot)->setCurrentIndex(values.Smoothing);
-            break;
-        case Field::MotorDirection:
-            txtMotorDirection(slot)->setText(values.MotorDirection);
-            break;
-        case Field::MinADFocus:
-            lblMinADFocus(slot)->setText(values.MinADFocus);
-            break;
-        case Field::MaxADFocus:
-            lblMaxADFocus(slot)->setText(values.MaxADFocus);
-            break;
-        }
+        write(field, LineEditFields);
+        write(field, LabelFields);
     }
 }
 
@@ -58,7 +67,7 @@ void frmCSU::ResetKit()
 {
     const Kit::LensKit &kit = Kit::defaultKit();
     // One field through all eight slots before the next field.
-    for (const Kit::SlotField &field : Kit::DefaultKitFields)
+    for (const SlotField &field : Kit::DefaultKitFields)
         for (int slot = 1; slot <= Kit::SlotCount; ++slot)
             WriteSlot(slot, kit[slot - 1], {&field, 1});
     lblMessageCenter()->setText(Kit::resetMessage());
