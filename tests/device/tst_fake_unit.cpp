@@ -173,9 +173,7 @@ private slots:
         readBack(before);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(before.size(), 8);
-        for (int i = 0; i < 8; ++i)
-            QCOMPARE(before.at(i).toLatin1(), DefaultKitFixture::records()[i]);
+        QCOMPARE(before.join(QLatin1Char('\n')).toLatin1(), DefaultKitFixture::records().join('\n'));
 
         QList<QByteArray> records;
         for (int slot = 1; slot <= 8; ++slot) {

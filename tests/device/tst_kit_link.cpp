@@ -234,19 +234,14 @@ private slots:
         QVERIFY(!kit->READINGLENSES);
         const QList<QByteArray> requests = framesOfKind('L');
         QCOMPARE(requests, (QList<QByteArray> {"L10", "L20", "L30", "L40", "L50", "L60", "L70", "L80"}));
-        const Kit::LensKit readBack = DefaultKitFixture::readBack();
         for (int slot = 1; slot <= 8; ++slot) {
-            const Kit::LensSlot &r = readBack[slot - 1];
-            QCOMPARE(kit->txtLensName(slot)->text(), r.LensName);
-            QCOMPARE(kit->txtFocalLength(slot)->text(), r.FocalLength);
-            QCOMPARE(kit->txtMinFocus(slot)->text(), r.MinFocus);
-            QCOMPARE(kit->lblMinADFocus(slot)->text(), r.MinADFocus);
-            QCOMPARE(kit->lblMaxADFocus(slot)->text(), r.MaxADFocus);
-            QCOMPARE(kit->txtSmoothing(slot)->currentIndex(), r.Smoothing);
+            // The F-stop and the motor direction stay as they were.
+            Kit::LensSlot expected = DefaultKitFixture::readBack()[slot - 1];
+            expected.FStop = QStringLiteral("1.4");
+            expected.MotorDirection = slot == 2 ? QStringLiteral("1") : QStringLiteral("0");
+            QCOMPARE(kit->ReadSlot(slot), expected);
             QCOMPARE(kit->txtSmoothing(slot)->currentText(), QStringLiteral("5"));
-            QCOMPARE(kit->txtFStop(slot)->text(), QStringLiteral("1.4"));
         }
-        QCOMPARE(kit->txtMotorDirection(2)->text(), QStringLiteral("1"));
         QCOMPARE(AppGlobal::LensID, lensIdBefore + 8);
         QVERIFY(!kit->timerSendLenses()->isActive());
     }

@@ -197,19 +197,11 @@ class TestKitWindow : public QObject
 
     static void expectDefaultKit(frmCSU *kit)
     {
-        // Straight from the controls; the motor direction is no part of the
-        // default kit.
-        const Kit::LensKit expected = DefaultKitFixture::kit();
         for (int s = 1; s <= 8; ++s) {
-            const Kit::LensSlot &d = expected[s - 1];
-            QCOMPARE(kit->txtLensName(s)->text(), d.LensName);
-            QCOMPARE(kit->txtFocalLength(s)->text(), d.FocalLength);
-            QCOMPARE(kit->txtMinFocus(s)->text(), d.MinFocus);
-            QCOMPARE(kit->txtFStop(s)->text(), d.FStop);
-            QCOMPARE(kit->txtSmoothing(s)->currentIndex(), d.Smoothing);
+            Kit::LensSlot shown = kit->ReadSlot(s);
+            shown.MotorDirection.clear(); // no part of the default kit
+            QCOMPARE(shown, DefaultKitFixture::kit()[s - 1]);
             QCOMPARE(kit->txtSmoothing(s)->currentText(), QStringLiteral("5"));
-            QCOMPARE(kit->lblMinADFocus(s)->text(), d.MinADFocus);
-            QCOMPARE(kit->lblMaxADFocus(s)->text(), d.MaxADFocus);
         }
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("Lenses reset to defaults"));
     }

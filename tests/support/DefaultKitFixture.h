@@ -89,18 +89,17 @@ inline QList<QByteArray> records()
 // not read back: both are empty here.
 inline Kit::LensKit readBack()
 {
-    // clang-format off
-    return {{
-        {"EMPTY           ", "018", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "028", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "035", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "050", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "085", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "100", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "135", "", "039", 4, "", "00000", "63000"},
-        {"EMPTY           ", "150", "", "039", 4, "", "00000", "63000"},
-    }};
-    // clang-format on
+    const char *const focalLengths[Kit::SlotCount] = {"018", "028", "035", "050", "085", "100", "135", "150"};
+    Kit::LensKit kit;
+    for (int i = 0; i < Kit::SlotCount; ++i) {
+        kit[i].LensName = QStringLiteral("EMPTY           ");
+        kit[i].FocalLength = QString::fromLatin1(focalLengths[i]);
+        kit[i].MinFocus = QStringLiteral("039");
+        kit[i].Smoothing = 4;
+        kit[i].MinADFocus = QStringLiteral("00000");
+        kit[i].MaxADFocus = QStringLiteral("63000");
+    }
+    return kit;
 }
 
 } // namespace DefaultKitFixture
