@@ -120,29 +120,29 @@ QString LensNameField(const QString &name, int slot)
     return fromCodePoints(upper);
 }
 
-QString LensRecordPayload(const LensRecordFields &fields)
+QString LensRecordPayload(const Kit::LensSlot &lens, int slot)
 {
     const QString zero = QStringLiteral("0");
     QString payload;
     payload.reserve(LensRecordLength + 1);
     payload += QLatin1Char('L');
-    payload += QString::number(fields.slot);
+    payload += QString::number(slot);
     payload += QLatin1Char('1');
-    payload += LensNameField(fields.name, fields.slot);
+    payload += LensNameField(lens.LensName, slot);
     payload += QLatin1Char('1');
-    payload += fields.motorDirection;
-    payload += PAD(fields.focalLength, 3, zero, true);
+    payload += lens.MotorDirection;
+    payload += PAD(lens.FocalLength, 3, zero, true);
     payload += QStringLiteral("021");
-    payload += PAD(fields.minAD, 5, zero, true);
-    payload += PAD(fields.minFocus, 3, zero, true);
-    payload += PAD(fields.maxAD, 5, zero, true);
-    payload += Kit::Smoothing::recordText(fields.smoothingRow);
+    payload += PAD(lens.MinADFocus, 5, zero, true);
+    payload += PAD(lens.MinFocus, 3, zero, true);
+    payload += PAD(lens.MaxADFocus, 5, zero, true);
+    payload += Kit::Smoothing::recordText(lens.Smoothing);
     return payload;
 }
 
-QByteArray LensRecord(const LensRecordFields &fields)
+QByteArray LensRecord(const Kit::LensSlot &lens, int slot)
 {
-    return DeviceFrame(ToUnitLatin1(LensRecordPayload(fields)));
+    return DeviceFrame(ToUnitLatin1(LensRecordPayload(lens, slot)));
 }
 
 QString FirstFramePayload(QByteArrayView read)
@@ -208,12 +208,12 @@ ReadBackLens DecodeLensRecord(const QString &payload)
     lens.lensNumber = payload.mid(1, 1);
     const int number = singleDigit(lens.lensNumber);
     lens.slot = number >= 1 && number <= Kit::SlotCount ? number : 0;
-    lens.name = payload.mid(3, 16);
-    lens.focalLength = payload.mid(21, 3);
-    lens.minFocus = payload.mid(32, 3);
-    lens.minAD = payload.mid(27, 5);
-    lens.maxAD = payload.mid(35, 5);
-    lens.smoothingRow = Kit::Smoothing::rowFromRecordText(payload.mid(40, 1));
+    lens.values.LensName = payload.mid(3, 16);
+    lens.values.FocalLength = payload.mid(21, 3);
+    lens.values.MinFocus = payload.mid(32, 3);
+    lens.values.MinADFocus = payload.mid(27, 5);
+    lens.values.MaxADFocus = payload.mid(35, 5);
+    lens.values.Smoothing = Kit::Smoothing::rowFromRecordText(payload.mid(40, 1));
     return lens;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LensKit.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -46,19 +48,6 @@ QByteArray ToUnitLatin1(const QString &text);
 
 // --- Lens records ------------------------------------------------------------
 
-// The texts of one lens slot that a lens record carries, as its controls hold
-// them (the F-stop is not sent).
-struct LensRecordFields {
-    int slot = 1; // 1 to 8; goes out as the record number
-    QString name;
-    QString focalLength;
-    QString minFocus;
-    int smoothingRow = -1; // selected row index of the smoothing popup, -1 for none
-    QString minAD;
-    QString maxAD;
-    QString motorDirection;
-};
-
 // Width of a lens record payload when every field fits its width.
 inline constexpr qsizetype LensRecordLength = 41;
 
@@ -76,16 +65,17 @@ QString PAD(const QString &text, qint64 width, const QString &pad, bool left);
 // carries as '?' since ISO Latin-1 lacks it.
 QString LensNameField(const QString &name, int slot);
 
-// The record payload: "L", slot, "1", name (16), "1", motor direction,
-// focal length (3), "021", min AD (5), min focus (3), max AD (5), smoothing
-// row index. Numeric fields are zero-padded on the left to their width; a
-// longer value is sent whole, so the payload then grows past 41 characters.
-// No smoothing row gives "-1" (42 characters).
-QString LensRecordPayload(const LensRecordFields &fields);
+// The record payload of a lens slot, numbered `slot` (1 to 8): "L", slot,
+// "1", name (16), "1", motor direction, focal length (3), "021", min AD (5),
+// min focus (3), max AD (5), smoothing row index; the F-stop is not sent.
+// Numeric fields are zero-padded on the left to their width; a longer value
+// is sent whole, so the payload then grows past 41 characters. No smoothing
+// row gives "-1" (42 characters).
+QString LensRecordPayload(const Kit::LensSlot &lens, int slot);
 
 // The framed record in ISO Latin-1 (see ToUnitLatin1), ready to be queued in
 // AppGlobal::LensRecords and written as it is.
-QByteArray LensRecord(const LensRecordFields &fields);
+QByteArray LensRecord(const Kit::LensSlot &lens, int slot);
 
 // --- Inbound frames ----------------------------------------------------------
 
@@ -140,17 +130,21 @@ DiagReading DiagSampleFields(const QString &payload);
 // focus reading is not read (empty).
 std::optional<DiagReading> MonitorReading(QByteArrayView read);
 
+// The fields a read-back record gives its slot, in the order they are
+// written. The record carries no F-stop, and its motor direction is not read.
+inline constexpr Kit::SlotField ReadBackFields[] = {Kit::SlotField::LensName, Kit::SlotField::FocalLength,
+    Kit::SlotField::MinFocus, Kit::SlotField::MinADFocus, Kit::SlotField::MaxADFocus, Kit::SlotField::Smoothing};
+
 // A lens record read back from the unit, cut at its fixed positions whatever
 // its length: fields past the end of a short record are shorter or empty.
 struct ReadBackLens {
     QString lensNumber; // position 1, one character (empty when absent)
     int slot = 0; // 1 to 8 when the lens number is "1".."8", else 0: no slot
-    QString name; // 3-18, all 16 characters as received
-    QString focalLength; // 21-23
-    QString minFocus; // 32-34
-    QString minAD; // 27-31
-    QString maxAD; // 35-39
-    int smoothingRow = 0; // the digit at 40, 0 when it is not a digit or absent
+    // The ReadBackFields as received, the others empty: the name at 3-18 (all
+    // 16 characters), the focal length at 21-23, the min focus at 32-34, the
+    // min AD at 27-31, the max AD at 35-39, and the smoothing row the digit
+    // at 40 (0 when it is not a digit or absent).
+    Kit::LensSlot values;
 };
 ReadBackLens DecodeLensRecord(const QString &payload);
 

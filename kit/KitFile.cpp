@@ -113,15 +113,15 @@ QStringList decode(QList<QByteArray> raw)
 
 // A loaded slot as saving writes it again: loading leaves the motor direction
 // to the window, which holds its declared "0" for good.
-SlotValues asSaved(const LoadedSlot &slot)
+LensSlot asSaved(LensSlot slot)
 {
-    return SlotValues {slot.LensName, QStringLiteral("0"), slot.FocalLength, slot.MinADFocus, slot.MinFocus,
-        slot.MaxADFocus, slot.Smoothing, slot.FStop};
+    slot.MotorDirection = QStringLiteral("0");
+    return slot;
 }
 
 // The one length check of saving and loading: the line saving writes for the
 // slot, in UTF-8, stays within MaxLineBytes.
-bool fits(const SlotValues &slot)
+bool fits(const LensSlot &slot)
 {
     return lineOf(slot).toUtf8().size() <= MaxLineBytes;
 }
@@ -138,7 +138,7 @@ ReadResult failed(ReadResult::Status status, int line = 0, qsizetype count = 0, 
 
 } // namespace
 
-QString lineOf(const SlotValues &slot)
+QString lineOf(const LensSlot &slot)
 {
     const QString fields[FieldCount] = {
         slot.LensName,
@@ -163,12 +163,12 @@ qsizetype fieldCount(QStringView line)
     return line.count(Tab) + 1;
 }
 
-std::optional<LoadedSlot> slotFromLine(QStringView line)
+std::optional<LensSlot> slotFromLine(QStringView line)
 {
     const QList<QStringView> fields = line.split(Tab);
     if (fields.size() < FieldCount)
         return std::nullopt;
-    LoadedSlot slot;
+    LensSlot slot;
     slot.LensName = fields[LensNameField].toString();
     slot.FocalLength = fields[FocalLengthField].toString();
     slot.MinFocus = fields[MinFocusField].toString();
@@ -194,18 +194,18 @@ QByteArray lineEnd()
 #endif
 }
 
-QByteArray content(const KitValues &kit)
+QByteArray content(const LensKit &kit)
 {
     QByteArray bytes;
-    for (const SlotValues &slot : kit)
+    for (const LensSlot &slot : kit)
         bytes += lineOf(slot).toUtf8() + lineEnd();
     return bytes;
 }
 
-std::optional<ValueProblem> problemForSaving(const KitValues &kit)
+std::optional<ValueProblem> problemForSaving(const LensKit &kit)
 {
     for (int i = 0; i < SlotCount; ++i) {
-        const SlotValues &s = kit[i];
+        const LensSlot &s = kit[i];
         const std::pair<const QString *, const char *> fields[] = {
             {&s.LensName, "lens name"},
             {&s.MotorDirection, "motor direction"},
@@ -242,12 +242,12 @@ QString describe(const ValueProblem &problem)
     return QString();
 }
 
-QString write(const QString &path, const KitValues &kit)
+QString write(const QString &path, const LensKit &kit)
 {
     ReplacingFile file(path);
     if (!file.open())
         return file.errorString();
-    for (const SlotValues &slot : kit) {
+    for (const LensSlot &slot : kit) {
         if (!file.write(lineOf(slot).toUtf8() + lineEnd()))
             return file.errorString();
     }
@@ -302,7 +302,7 @@ ReadResult read(QIODevice &device)
     const QStringList decoded = decode(std::move(raw));
     for (int i = 0; i < LineCount; ++i) {
         const QString line = toWindowsAnsi(decoded[i]);
-        const std::optional<LoadedSlot> slot = slotFromLine(line);
+        const std::optional<LensSlot> slot = slotFromLine(line);
         if (!slot)
             return failed(ReadResult::Status::TooFewFields, i + 1, fieldCount(line));
         // Whatever loads must save: a windows-1252 byte may take three in

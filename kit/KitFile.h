@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <array>
 #include <optional>
 
 class QIODevice;
@@ -45,42 +44,22 @@ enum Field : int {
     FStopField = 9,
 };
 
-// One slot as saving reads it from the window.
-struct SlotValues {
-    QString LensName;
-    QString MotorDirection;
-    QString FocalLength;
-    QString MinADFocus;
-    QString MinFocus;
-    QString MaxADFocus;
-    int Smoothing = Kit::Smoothing::NoRow; // selected row index
-    QString FStop;
-};
-using KitValues = std::array<SlotValues, SlotCount>;
-
-// What a line gives back to its slot. The motor direction is not read back.
-struct LoadedSlot {
-    QString LensName;
-    QString FocalLength;
-    QString MinFocus;
-    QString MinADFocus;
-    QString MaxADFocus;
-    int Smoothing = Kit::Smoothing::NoRow; // -1 or 0 to 9
-    QString FStop;
-
-    bool operator==(const LoadedSlot &) const = default;
-};
-
 // The ten fields of a slot's line joined by TABs, without a line end. Values
 // go in exactly as held: not trimmed, padded, cut or converted.
-QString lineOf(const SlotValues &slot);
+QString lineOf(const LensSlot &slot);
+
+// The fields a line gives back to its slot, in the order loading writes them.
+// The motor direction is not read back.
+inline constexpr SlotField LoadedFields[] = {SlotField::LensName, SlotField::FocalLength, SlotField::MinFocus,
+    SlotField::MinADFocus, SlotField::MaxADFocus, SlotField::Smoothing, SlotField::FStop};
 
 // The number of TAB-separated fields in a line (an empty line has one).
 qsizetype fieldCount(QStringView line);
 
-// The seven fields a slot takes back from its line; none when the line holds
-// fewer than ten fields. Fields after the tenth are ignored.
-std::optional<LoadedSlot> slotFromLine(QStringView line);
+// The slot a line gives back: the LoadedFields, the motor direction left
+// empty; none when the line holds fewer than ten fields. Fields after the
+// tenth are ignored.
+std::optional<LensSlot> slotFromLine(QStringView line);
 
 // The smoothing row a kit-file field selects: the number at the start of the
 // field less one, truncated toward zero ("5.9" gives 4, "0.5" gives 0), and
@@ -91,7 +70,7 @@ int smoothingRow(QStringView field);
 QByteArray lineEnd();
 
 // The whole file for a kit: eight lines in UTF-8, each followed by lineEnd().
-QByteArray content(const KitValues &kit);
+QByteArray content(const LensKit &kit);
 
 // A value that a kit file cannot keep: a TAB or a line break would break the
 // line's layout, and a line may not outgrow MaxLineBytes.
@@ -101,14 +80,14 @@ struct ValueProblem {
     int slot; // 1 to 8
     QString field; // as the user knows it: "lens name", "F-stop", ...
 };
-std::optional<ValueProblem> problemForSaving(const KitValues &kit);
+std::optional<ValueProblem> problemForSaving(const LensKit &kit);
 QString describe(const ValueProblem &problem);
 
 // Writes the kit to `path` through a temporary file that replaces the file
 // only once every line is on disk, so a failure (no permission, a full disk,
 // a missing folder, a folder of that name) leaves whatever was at `path` as
 // it was. Returns the reason on failure, a null string on success.
-QString write(const QString &path, const KitValues &kit);
+QString write(const QString &path, const LensKit &kit);
 
 // What reading a kit file gave.
 struct ReadResult {
@@ -125,7 +104,7 @@ struct ReadResult {
     // The first eight lines, without line ends, in Windows ANSI; only when
     // loaded. Nothing past them is read.
     QStringList lines;
-    std::array<LoadedSlot, SlotCount> kit {};
+    LensKit kit {}; // as slotFromLine gives each line back
     int line = 0;
     qsizetype count = 0;
     QString error;

@@ -7,19 +7,20 @@ namespace Kit {
 
 namespace {
 
-DefaultKit makeDefaultKit()
+LensKit makeDefaultKit()
 {
     // clang-format off
     const char *const focalLengths[SlotCount] = {"18", "28", "35", "50", "85", "100", "135", "150"};
     // clang-format on
-    DefaultKit kit;
+    LensKit kit;
     for (int i = 0; i < SlotCount; ++i) {
-        kit[i] = DefaultSlot {
+        kit[i] = LensSlot {
             .LensName = QString::number(i + 1) + QStringLiteral(" EMPTY"),
             .FocalLength = QString::fromLatin1(focalLengths[i]),
-            .MinFocus = QStringLiteral("39"),
             .FStop = QStringLiteral("2.4"),
+            .MinFocus = QStringLiteral("39"),
             .Smoothing = 4, // the row "5"
+            .MotorDirection = QString(), // not part of it
             .MinADFocus = QStringLiteral("0"),
             .MaxADFocus = QStringLiteral("63000"),
         };
@@ -42,9 +43,9 @@ qsizetype skipDigits(QStringView text, qsizetype i)
 
 } // namespace
 
-const DefaultKit &defaultKit()
+const LensKit &defaultKit()
 {
-    static const DefaultKit kit = makeDefaultKit();
+    static const LensKit kit = makeDefaultKit();
     return kit;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 
 class QComboBox;
 class QGroupBox;
@@ -107,6 +108,11 @@ public:
     bool ResetLenses_Action();
     bool SendAllLenses_Action();
 
+    // One slot (1 to 8) as its controls hold it.
+    Kit::LensSlot ReadSlot(int slot) const;
+    // Writes these fields of `values` into the slot's controls, in the order
+    // given; the slot's other controls keep what they hold.
+    void WriteSlot(int slot, const Kit::LensSlot &values, std::span<const Kit::SlotField> fields);
     // Writes the default kit into the eight slots.
     void ResetKit();
     void InitForm();

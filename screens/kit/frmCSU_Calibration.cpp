@@ -40,9 +40,10 @@ bool isSlot(int n)
 
 bool frmCSU::Label_MouseDown(int slot, int, int)
 {
+    const Kit::LensSlot lens = ReadSlot(slot);
     Blocking::messageBox(this,
-        QStringLiteral("Min AD: ") + lblMinADFocus(slot)->text() + QStringLiteral(" ") + QStringLiteral("Max AD: ")
-            + lblMaxADFocus(slot)->text());
+        QStringLiteral("Min AD: ") + lens.MinADFocus + QStringLiteral(" ") + QStringLiteral("Max AD: ")
+            + lens.MaxADFocus);
     // Not handled: the label goes on with the press.
     return false;
 }

@@ -5,11 +5,9 @@
 #include "DocumentType.h"
 #include "KitFile.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <exception>
 
@@ -19,20 +17,11 @@ namespace {
 constexpr char LocalKitFile[] = "local-kit.tsv";
 constexpr char SuggestedName[] = "local-kit";
 
-Kit::File::KitValues kitOf(const frmCSU &w)
+Kit::LensKit kitOf(const frmCSU &w)
 {
-    Kit::File::KitValues kit;
-    for (int n = 1; n <= Kit::SlotCount; ++n) {
-        Kit::File::SlotValues &s = kit[n - 1];
-        s.LensName = w.txtLensName(n)->text();
-        s.MotorDirection = w.txtMotorDirection(n)->text();
-        s.FocalLength = w.txtFocalLength(n)->text();
-        s.MinADFocus = w.lblMinADFocus(n)->text();
-        s.MinFocus = w.txtMinFocus(n)->text();
-        s.MaxADFocus = w.lblMaxADFocus(n)->text();
-        s.Smoothing = w.txtSmoothing(n)->currentIndex();
-        s.FStop = w.txtFStop(n)->text();
-    }
+    Kit::LensKit kit;
+    for (int n = 1; n <= Kit::SlotCount; ++n)
+        kit[n - 1] = w.ReadSlot(n);
     return kit;
 }
 
@@ -71,7 +60,7 @@ void frmCSU::SaveToLocalKit()
         return;
     const QString path = Kit::File::withExtension(chosen);
 
-    const Kit::File::KitValues kit = kitOf(*this);
+    const Kit::LensKit kit = kitOf(*this);
     if (const auto problem = Kit::File::problemForSaving(kit)) {
         Blocking::messageBox(this, notSaved(Kit::File::describe(*problem)));
         return;
@@ -125,16 +114,8 @@ void frmCSU::LoadLocalKit()
     lblKitName()->setText(loaded);
     lblMessageCenter()->setText(loaded);
 
-    // Slot by slot, each slot's fields in this order; the motor direction
-    // stays as it is.
-    for (int n = 1; n <= Kit::SlotCount; ++n) {
-        const Kit::File::LoadedSlot &s = file.kit[n - 1];
-        txtLensName(n)->setText(s.LensName);
-        txtFocalLength(n)->setText(s.FocalLength);
-        txtMinFocus(n)->setText(s.MinFocus);
-        lblMinADFocus(n)->setText(s.MinADFocus);
-        lblMaxADFocus(n)->setText(s.MaxADFocus);
-        txtSmoothing(n)->setCurrentIndex(s.Smoothing);
-        txtFStop(n)->setText(s.FStop);
-    }
+    // Slot by slot, all of a slot's fields before the next slot; the motor
+    // direction stays as it is.
+    for (int n = 1; n <= Kit::SlotCount; ++n)
+        WriteSlot(n, file.kit[n - 1], Kit::File::LoadedFields);
 }

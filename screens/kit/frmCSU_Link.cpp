@@ -7,10 +7,8 @@
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -111,17 +109,9 @@ void frmCSU::PrepLenses()
     AppGlobal::LensRecords.clear();
     for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
         ActiveLens = slot;
-        UnitProtocol::LensRecordFields fields;
-        fields.slot = slot;
-        fields.name = txtLensName(slot)->text();
-        fields.focalLength = txtFocalLength(slot)->text();
-        fields.minFocus = txtMinFocus(slot)->text();
-        fields.smoothingRow = txtSmoothing(slot)->currentIndex();
-        fields.minAD = lblMinADFocus(slot)->text();
-        fields.maxAD = lblMaxADFocus(slot)->text();
-        fields.motorDirection = txtMotorDirection(slot)->text();
+        const Kit::LensSlot lens = ReadSlot(slot);
         lblMessageCenter()->setText(QStringLiteral("Building lens : ") + QString::number(slot - 1));
-        AppGlobal::LensRecords.append(UnitProtocol::LensRecord(fields));
+        AppGlobal::LensRecords.append(UnitProtocol::LensRecord(lens, slot));
     }
     AppGlobal::LensID = 0;
     READINGLENSES = false;
@@ -179,14 +169,8 @@ void frmCSU::ReadLenses(const QString &lensNumber)
 void frmCSU::ProcessInboundLens(const QString &payload)
 {
     const UnitProtocol::ReadBackLens lens = UnitProtocol::DecodeLensRecord(payload);
-    if (lens.slot >= 1 && lens.slot <= Kit::SlotCount) {
-        txtLensName(lens.slot)->setText(lens.name);
-        txtFocalLength(lens.slot)->setText(lens.focalLength);
-        txtMinFocus(lens.slot)->setText(lens.minFocus);
-        lblMinADFocus(lens.slot)->setText(lens.minAD);
-        lblMaxADFocus(lens.slot)->setText(lens.maxAD);
-        txtSmoothing(lens.slot)->setCurrentIndex(lens.smoothingRow);
-    }
+    if (lens.slot >= 1 && lens.slot <= Kit::SlotCount)
+        WriteSlot(lens.slot, lens.values, UnitProtocol::ReadBackFields);
     if (READINGLENSES)
         ReadLenses(UnitProtocol::NextLensNumber(lens.lensNumber));
 }

@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "UnitBehaviour.h"
 #include "UnitProtocol.h"
@@ -172,16 +173,14 @@ private slots:
         readBack(before);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(before.size(), 8);
-        QCOMPARE(before.first(), QStringLiteral("L11EMPTY           1001802100000039630004"));
-        QCOMPARE(before.last(), QStringLiteral("L81EMPTY           1015002100000039630004"));
+        QCOMPARE(before.join(QLatin1Char('\n')).toLatin1(), DefaultKitFixture::records().join('\n'));
 
         QList<QByteArray> records;
         for (int slot = 1; slot <= 8; ++slot) {
-            const LensRecordFields fields {slot, QStringLiteral("Prime %1").arg(slot), QString::number(slot * 10),
-                QStringLiteral("24"), slot - 1, QStringLiteral("%1").arg(slot * 100), QStringLiteral("60000"),
-                QStringLiteral("0")};
-            records.append(LensRecord(fields));
+            const Kit::LensSlot lens {QStringLiteral("Prime %1").arg(slot), QString::number(slot * 10),
+                QStringLiteral("2.8"), QStringLiteral("24"), slot - 1, QStringLiteral("0"),
+                QStringLiteral("%1").arg(slot * 100), QStringLiteral("60000")};
+            records.append(LensRecord(lens, slot));
         }
         QSignalSpy stored(m_behaviour.get(), &UnitBehaviour::lensStored);
         sendRecords(records);
@@ -197,7 +196,7 @@ private slots:
         QCOMPARE(after.size(), 8);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(after.at(i).toLatin1(), records.at(i).mid(1, 41));
-        QCOMPARE(DecodeLensRecord(after.at(4)).name, QStringLiteral("PRIME 5         "));
+        QCOMPARE(DecodeLensRecord(after.at(4)).values.LensName, QStringLiteral("PRIME 5         "));
     }
 
     void scriptedRecordsAndUnknownLenses()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "AppGlobal.h"
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "MainMenuBar.h"
 #include "UnitBehaviour.h"
@@ -22,12 +23,12 @@ namespace {
 const QStringList PollAndCopies {"timerInitLens", "timerGetMinADFocus", "timerGetMaxADFocus"};
 const QString Warning = QStringLiteral("Motor moving in wrong direction. Reposition or set reverse.");
 
-// The lens record of a default-kit slot with these AD values.
+// The lens record of a default-kit slot with these AD values, which the
+// record carries at 27-31 and 35-39.
 QByteArray defaultRecord(int slot, const QByteArray &minAD, const QByteArray &maxAD)
 {
-    static const char *const focal[] = {"018", "028", "035", "050", "085", "100", "135", "150"};
-    return "L" + QByteArray::number(slot) + "1" + "EMPTY           " + "10" + focal[slot - 1] + "021" + minAD + "039"
-        + maxAD + "4";
+    QByteArray record = DefaultKitFixture::records()[slot - 1];
+    return record.replace(27, 5, minAD).replace(35, 5, maxAD);
 }
 
 bool isBold(const QLabel *label)

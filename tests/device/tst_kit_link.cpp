@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "AppGlobal.h"
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "MainMenuBar.h"
 #include "UnitBehaviour.h"
@@ -39,12 +40,7 @@ class TestKitLink : public QObject
         return found;
     }
 
-    static QByteArray defaultRecord(int slot)
-    {
-        static const char *const focal[] = {"018", "028", "035", "050", "085", "100", "135", "150"};
-        return "L" + QByteArray::number(slot) + "1" + "EMPTY           " + "10" + focal[slot - 1] + "021" + "00000"
-            + "039" + "63000" + "4";
-    }
+    static QByteArray defaultRecord(int slot) { return DefaultKitFixture::records()[slot - 1]; }
 
     // A kit window whose timers run ten times faster than declared, except
     // those named in `keep`: a test that measures a period keeps it. (The
@@ -86,8 +82,10 @@ private slots:
 
     void defaultRecordsAreTheWireFormat()
     {
-        QCOMPARE(defaultRecord(1).size(), 41);
-        QCOMPARE(UnitBehaviour::defaultKitRecord(1), defaultRecord(1));
+        for (int slot = 1; slot <= 8; ++slot) {
+            QCOMPARE(defaultRecord(slot).size(), 41);
+            QCOMPARE(UnitBehaviour::defaultKitRecord(slot), defaultRecord(slot));
+        }
     }
 
     void handshakeEnablesTheLensGroup()
@@ -236,17 +234,14 @@ private slots:
         QVERIFY(!kit->READINGLENSES);
         const QList<QByteArray> requests = framesOfKind('L');
         QCOMPARE(requests, (QList<QByteArray> {"L10", "L20", "L30", "L40", "L50", "L60", "L70", "L80"}));
-        static const char *const focal[] = {"018", "028", "035", "050", "085", "100", "135", "150"};
         for (int slot = 1; slot <= 8; ++slot) {
-            QCOMPARE(kit->txtLensName(slot)->text(), QStringLiteral("EMPTY           "));
-            QCOMPARE(kit->txtFocalLength(slot)->text(), QString::fromLatin1(focal[slot - 1]));
-            QCOMPARE(kit->txtMinFocus(slot)->text(), QStringLiteral("039"));
-            QCOMPARE(kit->lblMinADFocus(slot)->text(), QStringLiteral("00000"));
-            QCOMPARE(kit->lblMaxADFocus(slot)->text(), QStringLiteral("63000"));
+            // The F-stop and the motor direction stay as they were.
+            Kit::LensSlot expected = DefaultKitFixture::readBack()[slot - 1];
+            expected.FStop = QStringLiteral("1.4");
+            expected.MotorDirection = slot == 2 ? QStringLiteral("1") : QStringLiteral("0");
+            QCOMPARE(kit->ReadSlot(slot), expected);
             QCOMPARE(kit->txtSmoothing(slot)->currentText(), QStringLiteral("5"));
-            QCOMPARE(kit->txtFStop(slot)->text(), QStringLiteral("1.4"));
         }
-        QCOMPARE(kit->txtMotorDirection(2)->text(), QStringLiteral("1"));
         QCOMPARE(AppGlobal::LensID, lensIdBefore + 8);
         QVERIFY(!kit->timerSendLenses()->isActive());
     }

@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "UnitProtocol.h"
 
 #include <QRandomGenerator>
@@ -5,7 +6,7 @@
 
 using namespace UnitProtocol;
 
-Q_DECLARE_METATYPE(UnitProtocol::LensRecordFields)
+Q_DECLARE_METATYPE(Kit::LensSlot)
 Q_DECLARE_METATYPE(UnitProtocol::FrameKind)
 
 namespace {
@@ -15,10 +16,12 @@ QByteArray framed(const QByteArray &payload)
     return '\x02' + payload + '\x03';
 }
 
-LensRecordFields defaultSlot(int slot, const QString &focalLength)
+// A slot of the default kit as the window holds it, with this focal length.
+Kit::LensSlot defaultSlot(int slot, const QString &focalLength)
 {
-    return {slot, QString::number(slot) + QStringLiteral(" EMPTY"), focalLength, QStringLiteral("39"), 4,
-        QStringLiteral("0"), QStringLiteral("63000"), QStringLiteral("0")};
+    Kit::LensSlot lens = DefaultKitFixture::kitAsHeld()[slot - 1];
+    lens.FocalLength = focalLength;
+    return lens;
 }
 
 // Noise that holds neither STX nor ETX.
@@ -55,27 +58,15 @@ private slots:
     void defaultKitRecords_data()
     {
         QTest::addColumn<int>("slot");
-        QTest::addColumn<QString>("focalLength");
-        QTest::addColumn<QByteArray>("expected");
-        // clang-format off
-        QTest::newRow("1") << 1 << "18"  << framed("L11EMPTY           1001802100000039630004");
-        QTest::newRow("2") << 2 << "28"  << framed("L21EMPTY           1002802100000039630004");
-        QTest::newRow("3") << 3 << "35"  << framed("L31EMPTY           1003502100000039630004");
-        QTest::newRow("4") << 4 << "50"  << framed("L41EMPTY           1005002100000039630004");
-        QTest::newRow("5") << 5 << "85"  << framed("L51EMPTY           1008502100000039630004");
-        QTest::newRow("6") << 6 << "100" << framed("L61EMPTY           1010002100000039630004");
-        QTest::newRow("7") << 7 << "135" << framed("L71EMPTY           1013502100000039630004");
-        QTest::newRow("8") << 8 << "150" << framed("L81EMPTY           1015002100000039630004");
-        // clang-format on
+        for (int slot = 1; slot <= Kit::SlotCount; ++slot)
+            QTest::newRow(QByteArray::number(slot)) << slot;
     }
 
     void defaultKitRecords()
     {
         QFETCH(int, slot);
-        QFETCH(QString, focalLength);
-        QFETCH(QByteArray, expected);
-        const QByteArray record = LensRecord(defaultSlot(slot, focalLength));
-        QCOMPARE(record, expected);
+        const QByteArray record = LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot);
+        QCOMPARE(record, framed(DefaultKitFixture::records()[slot - 1]));
         QCOMPARE(record.size(), LensRecordLength + 2);
     }
 
@@ -140,33 +131,33 @@ private slots:
         QFETCH(QString, minAD);
         QFETCH(int, smoothingRow);
         QFETCH(QByteArray, expected);
-        LensRecordFields fields = defaultSlot(3, focalLength);
-        fields.minAD = minAD;
-        fields.smoothingRow = smoothingRow;
-        QCOMPARE(LensRecord(fields), expected);
+        Kit::LensSlot lens = defaultSlot(3, focalLength);
+        lens.MinADFocus = minAD;
+        lens.Smoothing = smoothingRow;
+        QCOMPARE(LensRecord(lens, 3), expected);
     }
 
     void recordKeepsOneBytePerCharacter()
     {
         // toLatin1() would give two '?' for the emoji and shift every later
         // field by one; the record keeps the unit's fixed positions.
-        LensRecordFields fields = defaultSlot(2, QStringLiteral("24"));
-        fields.name = QStringLiteral("Zoom ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral(" €é");
-        const QByteArray record = LensRecord(fields);
+        Kit::LensSlot lens = defaultSlot(2, QStringLiteral("24"));
+        lens.LensName = QStringLiteral("Zoom ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral(" €é");
+        const QByteArray record = LensRecord(lens, 2);
         QCOMPARE(record, framed("L21ZOOM ? ?\xc9       1002402100000039630004"));
 
         QCOMPARE(ToUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
 
         // Upper-cased first, then converted: "ÿ" and "µ" have no upper case in
         // Latin-1 and go out as '?'; "ß" stays one character.
-        fields.name = QStringLiteral("ÿµßé");
-        QCOMPARE(LensRecord(fields), framed("L21??\xdf\xc9            1002402100000039630004"));
+        lens.LensName = QStringLiteral("ÿµßé");
+        QCOMPARE(LensRecord(lens, 2), framed("L21??\xdf\xc9            1002402100000039630004"));
 
         // A name holding the frame bytes must not end the record early.
-        fields.name = QStringLiteral("A\x03"
-                                     "B\x02"
-                                     "C");
-        QCOMPARE(LensRecord(fields), framed("L21A?B?C           1002402100000039630004"));
+        lens.LensName = QStringLiteral("A\x03"
+                                       "B\x02"
+                                       "C");
+        QCOMPARE(LensRecord(lens, 2), framed("L21A?B?C           1002402100000039630004"));
     }
 
     void firstFramePayload_data()
@@ -277,32 +268,39 @@ private slots:
 
     void recordRoundTrip_data()
     {
-        QTest::addColumn<LensRecordFields>("fields");
+        QTest::addColumn<Kit::LensSlot>("lens");
+        QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("name");
-        QTest::newRow("default slot 8") << defaultSlot(8, QStringLiteral("150")) << "EMPTY           ";
-        QTest::newRow("cut name") << LensRecordFields {5, QStringLiteral("Cine Prime Ultra 35"), QStringLiteral("35"),
-            QStringLiteral("18"), 9, QStringLiteral("1234"), QStringLiteral("61000"), QStringLiteral("0")}
-                                  << "CINE PRIME UL...";
-        QTest::newRow("full widths") << LensRecordFields {2, QStringLiteral("tele"), QStringLiteral("300"),
-            QStringLiteral("120"), 0, QStringLiteral("32000"), QStringLiteral("64000"), QStringLiteral("1")}
+        QTest::newRow("default slot 8") << DefaultKitFixture::kitAsHeld()[7] << 8 << "EMPTY           ";
+        QTest::newRow("cut name") << Kit::LensSlot {QStringLiteral("Cine Prime Ultra 35"), QStringLiteral("35"),
+            QStringLiteral("1.4"), QStringLiteral("18"), 9, QStringLiteral("0"), QStringLiteral("1234"),
+            QStringLiteral("61000")}
+                                  << 5 << "CINE PRIME UL...";
+        QTest::newRow("full widths") << Kit::LensSlot {QStringLiteral("tele"), QStringLiteral("300"),
+            QStringLiteral("T4"), QStringLiteral("120"), 0, QStringLiteral("1"), QStringLiteral("32000"),
+            QStringLiteral("64000")} << 2
                                      << "TELE            ";
     }
 
     void recordRoundTrip()
     {
-        QFETCH(LensRecordFields, fields);
+        QFETCH(Kit::LensSlot, lens);
+        QFETCH(int, slot);
         QFETCH(QString, name);
-        const QByteArray record = LensRecord(fields);
-        const ReadBackLens lens = DecodeLensRecord(FirstFramePayload(record));
+        const QByteArray record = LensRecord(lens, slot);
+        const ReadBackLens back = DecodeLensRecord(FirstFramePayload(record));
         QCOMPARE(KindOf(FirstFramePayload(record)), FrameKind::Lens);
-        QCOMPARE(lens.lensNumber, QString::number(fields.slot));
-        QCOMPARE(lens.slot, fields.slot);
-        QCOMPARE(lens.name, name);
-        QCOMPARE(lens.focalLength, PAD(fields.focalLength, 3, QStringLiteral("0"), true));
-        QCOMPARE(lens.minFocus, PAD(fields.minFocus, 3, QStringLiteral("0"), true));
-        QCOMPARE(lens.minAD, PAD(fields.minAD, 5, QStringLiteral("0"), true));
-        QCOMPARE(lens.maxAD, PAD(fields.maxAD, 5, QStringLiteral("0"), true));
-        QCOMPARE(lens.smoothingRow, fields.smoothingRow);
+        QCOMPARE(back.lensNumber, QString::number(slot));
+        QCOMPARE(back.slot, slot);
+        QCOMPARE(back.values.LensName, name);
+        QCOMPARE(back.values.FocalLength, PAD(lens.FocalLength, 3, QStringLiteral("0"), true));
+        QCOMPARE(back.values.MinFocus, PAD(lens.MinFocus, 3, QStringLiteral("0"), true));
+        QCOMPARE(back.values.MinADFocus, PAD(lens.MinADFocus, 5, QStringLiteral("0"), true));
+        QCOMPARE(back.values.MaxADFocus, PAD(lens.MaxADFocus, 5, QStringLiteral("0"), true));
+        QCOMPARE(back.values.Smoothing, lens.Smoothing);
+        // Not carried, or not read back.
+        QCOMPARE(back.values.FStop, QString());
+        QCOMPARE(back.values.MotorDirection, QString());
     }
 
     void decodingShortAndOddRecords_data()
@@ -336,8 +334,9 @@ private slots:
         QFETCH(int, smoothingRow);
         const ReadBackLens lens = DecodeLensRecord(payload);
         QCOMPARE(lens.slot, slot);
-        QCOMPARE((QStringList {lens.name, lens.focalLength, lens.minFocus, lens.minAD, lens.maxAD}), texts);
-        QCOMPARE(lens.smoothingRow, smoothingRow);
+        const Kit::LensSlot &v = lens.values;
+        QCOMPARE((QStringList {v.LensName, v.FocalLength, v.MinFocus, v.MinADFocus, v.MaxADFocus}), texts);
+        QCOMPARE(v.Smoothing, smoothingRow);
     }
 
     void nextLensNumber_data()
@@ -379,7 +378,7 @@ private slots:
         for (QString n = QStringLiteral("1"); IsLensToRead(n);) {
             requests.append(LensReadRequest(n));
             const int slot = n.toInt();
-            const QString record = FirstFramePayload(LensRecord(defaultSlot(slot, QString::number(slot * 10))));
+            const QString record = FirstFramePayload(LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot));
             n = NextLensNumber(DecodeLensRecord(record).lensNumber);
         }
         QCOMPARE(requests.size(), 8);

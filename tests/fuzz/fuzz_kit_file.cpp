@@ -59,17 +59,18 @@ ReadResult readsAsAFile(const QByteArray &bytes)
         return r;
     }
     check(r.lines.size() == LineCount);
-    KitValues again;
+    Kit::LensKit again;
     for (int i = 0; i < LineCount; ++i) {
         const QString &line = r.lines[i];
         check(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')) && !line.contains(QChar(0)));
         check(toWindowsAnsi(line) == line);
         check(fieldCount(line) >= FieldCount);
-        const std::optional<LoadedSlot> slot = slotFromLine(line);
+        const std::optional<Kit::LensSlot> slot = slotFromLine(line);
         check(slot && *slot == r.kit[i]);
         check(slot->Smoothing >= -1 && slot->Smoothing <= 9);
-        again[i] = SlotValues {slot->LensName, QStringLiteral("0"), slot->FocalLength, slot->MinADFocus, slot->MinFocus,
-            slot->MaxADFocus, slot->Smoothing, slot->FStop};
+        check(slot->MotorDirection.isEmpty());
+        again[i] = *slot;
+        again[i].MotorDirection = QStringLiteral("0");
     }
     // What was loaded saves without complaint and loads back the same.
     check(!problemForSaving(again));
@@ -94,7 +95,7 @@ void aByteOrderMarkChangesNothing(const QByteArray &bytes, const ReadResult &r)
 void parsesAsALine(const uint8_t *data, size_t size)
 {
     const QString line = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
-    const std::optional<LoadedSlot> slot = slotFromLine(line);
+    const std::optional<Kit::LensSlot> slot = slotFromLine(line);
     check(bool(slot) == (fieldCount(line) >= FieldCount));
     if (slot)
         check(slot->Smoothing >= -1 && slot->Smoothing <= 9);

@@ -33,10 +33,12 @@ void readsFirstFrame(QByteArrayView read)
         check(read.contains('D') && reading->feet.size() <= 2 && reading->inches.size() <= 2);
 
     const ReadBackLens lens = DecodeLensRecord(payload);
-    check(lens.lensNumber.size() <= 1 && lens.name.size() <= 16);
-    check(lens.focalLength.size() <= 3 && lens.minFocus.size() <= 3);
-    check(lens.minAD.size() <= 5 && lens.maxAD.size() <= 5);
-    check(lens.slot >= 0 && lens.slot <= 8 && lens.smoothingRow >= 0 && lens.smoothingRow <= 9);
+    const Kit::LensSlot &v = lens.values;
+    check(lens.lensNumber.size() <= 1 && v.LensName.size() <= 16);
+    check(v.FocalLength.size() <= 3 && v.MinFocus.size() <= 3);
+    check(v.MinADFocus.size() <= 5 && v.MaxADFocus.size() <= 5);
+    check(v.FStop.isEmpty() && v.MotorDirection.isEmpty());
+    check(lens.slot >= 0 && lens.slot <= 8 && v.Smoothing >= 0 && v.Smoothing <= 9);
     const QString next = NextLensNumber(lens.lensNumber);
     check(next.toInt() >= 1 && next.toInt() <= 10);
 }
@@ -48,26 +50,26 @@ void encodesName(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return;
-    LensRecordFields fields;
-    fields.slot = 1 + data[0] % 8;
-    fields.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(data + 1), qsizetype((size - 1) / 2));
-    fields.focalLength = QStringLiteral("35");
-    fields.minFocus = QStringLiteral("39");
-    fields.smoothingRow = 4;
-    fields.minAD = QStringLiteral("0");
-    fields.maxAD = QStringLiteral("63000");
-    fields.motorDirection = QStringLiteral("0");
+    const int slot = 1 + data[0] % 8;
+    Kit::LensSlot sent;
+    sent.LensName = QString::fromUtf16(reinterpret_cast<const char16_t *>(data + 1), qsizetype((size - 1) / 2));
+    sent.FocalLength = QStringLiteral("35");
+    sent.MinFocus = QStringLiteral("39");
+    sent.Smoothing = 4;
+    sent.MinADFocus = QStringLiteral("0");
+    sent.MaxADFocus = QStringLiteral("63000");
+    sent.MotorDirection = QStringLiteral("0");
 
-    const QByteArray record = LensRecord(fields);
+    const QByteArray record = LensRecord(sent, slot);
     check(record.size() == LensRecordLength + 2);
     const ReadBackLens lens = DecodeLensRecord(FirstFramePayload(record));
-    check(lens.slot == fields.slot);
-    check(lens.name == QString::fromLatin1(ToUnitLatin1(LensNameField(fields.name, fields.slot))));
+    check(lens.slot == slot);
+    check(lens.values.LensName == QString::fromLatin1(ToUnitLatin1(LensNameField(sent.LensName, slot))));
     // Upper case on the wire: no byte of the name has an upper case other
     // than itself (a letter whose upper case Latin-1 lacks goes out as '?').
-    for (const QChar c : lens.name)
+    for (const QChar c : lens.values.LensName)
         check(c.toUpper() == c);
-    check(lens.focalLength == QStringLiteral("035") && lens.smoothingRow == 4);
+    check(lens.values.FocalLength == QStringLiteral("035") && lens.values.Smoothing == 4);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "LensKit.h"
 
 #include <QTest>
@@ -12,28 +13,10 @@ class TestKitCore : public QObject
 private slots:
     void defaultKit()
     {
-        // slot: name, focal length; the rest is the same in every slot.
-        const char *const expected[Kit::SlotCount][2] = {
-            {"1 EMPTY", "18"},
-            {"2 EMPTY", "28"},
-            {"3 EMPTY", "35"},
-            {"4 EMPTY", "50"},
-            {"5 EMPTY", "85"},
-            {"6 EMPTY", "100"},
-            {"7 EMPTY", "135"},
-            {"8 EMPTY", "150"},
-        };
-        const Kit::DefaultKit &kit = Kit::defaultKit();
+        const Kit::LensKit expected = DefaultKitFixture::kit();
         for (int i = 0; i < Kit::SlotCount; ++i) {
-            const Kit::DefaultSlot &s = kit[i];
-            QCOMPARE(s.LensName, QLatin1String(expected[i][0]));
-            QCOMPARE(s.FocalLength, QLatin1String(expected[i][1]));
-            QCOMPARE(s.MinFocus, QStringLiteral("39"));
-            QCOMPARE(s.FStop, QStringLiteral("2.4"));
-            QCOMPARE(s.Smoothing, 4);
-            QCOMPARE(Kit::Smoothing::kitFileText(s.Smoothing), QStringLiteral("5"));
-            QCOMPARE(s.MinADFocus, QStringLiteral("0"));
-            QCOMPARE(s.MaxADFocus, QStringLiteral("63000"));
+            QCOMPARE(Kit::defaultKit()[i], expected[i]);
+            QCOMPARE(Kit::Smoothing::kitFileText(Kit::defaultKit()[i].Smoothing), QStringLiteral("5"));
         }
         QCOMPARE(Kit::resetMessage(), QStringLiteral("Lenses reset to defaults"));
     }

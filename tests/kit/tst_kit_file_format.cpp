@@ -1,3 +1,4 @@
+#include "DefaultKitFixture.h"
 #include "KitFile.h"
 #include "LensKit.h"
 
@@ -11,7 +12,7 @@
 using namespace Kit::File;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(Kit::File::SlotValues)
+Q_DECLARE_METATYPE(Kit::LensSlot)
 Q_DECLARE_METATYPE(Kit::File::ReadResult::Status)
 
 namespace {
@@ -22,20 +23,14 @@ const QByteArray Eol = "\r\n";
 const QByteArray Eol = "\n";
 #endif
 
-KitValues defaultValues()
-{
-    KitValues kit;
-    for (int i = 0; i < Kit::SlotCount; ++i) {
-        const Kit::DefaultSlot &d = Kit::defaultKit()[i];
-        kit[i]
-            = SlotValues {d.LensName, "0", d.FocalLength, d.MinADFocus, d.MinFocus, d.MaxADFocus, d.Smoothing, d.FStop};
-    }
-    return kit;
-}
+using Kit::LensKit;
+using Kit::LensSlot;
 
-LoadedSlot loadedFrom(const SlotValues &s)
+// What a line gives back of a slot: all but its motor direction.
+LensSlot loadedFrom(LensSlot s)
 {
-    return LoadedSlot {s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, s.Smoothing, s.FStop};
+    s.MotorDirection.clear();
+    return s;
 }
 
 ReadResult readBytes(const QByteArray &bytes)
@@ -72,18 +67,13 @@ private:
     QByteArray m_pattern;
 };
 
-// Eight kit lines with the Windows ANSI characters in slot 1, the rest ASCII,
-// joined by `eol`; `name1` is slot 1's lens name as bytes.
+// The default kit's file with `name1` as slot 1's lens name (as bytes), its
+// lines joined by `eol`.
 QByteArray kitBytes(const QByteArray &name1, const QByteArray &eol, bool lastEol = true)
 {
-    QByteArray bytes;
-    for (int slot = 1; slot <= 8; ++slot) {
-        const QByteArray name = slot == 1 ? name1 : QByteArray::number(slot) + " EMPTY";
-        bytes += name + "\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4";
-        if (slot < 8 || lastEol)
-            bytes += eol;
-    }
-    return bytes;
+    QList<QByteArray> lines = DefaultKitFixture::fileLines();
+    lines[0].replace(0, lines[0].indexOf('\t'), name1);
+    return lines.join(eol) + (lastEol ? eol : QByteArray());
 }
 
 // The text as Windows editors save "Unicode": UTF-16 LE behind the byte
@@ -96,21 +86,13 @@ QByteArray utf16(const QByteArray &text)
 
 // A loaded slot as saving writes it again, with the motor direction every
 // slot holds.
-SlotValues savedAs(const LoadedSlot &s)
+LensSlot savedAs(LensSlot s)
 {
-    return SlotValues {s.LensName, "0", s.FocalLength, s.MinADFocus, s.MinFocus, s.MaxADFocus, s.Smoothing, s.FStop};
+    s.MotorDirection = QStringLiteral("0");
+    return s;
 }
 
 } // namespace
-
-namespace Kit::File {
-char *toString(const LoadedSlot &s)
-{
-    const QStringList fields {
-        s.LensName, s.FocalLength, s.MinFocus, s.MinADFocus, s.MaxADFocus, QString::number(s.Smoothing), s.FStop};
-    return qstrdup(fields.join(QLatin1Char('|')).toUtf8().constData());
-}
-} // namespace Kit::File
 
 class TestKitFile : public QObject
 {
@@ -119,62 +101,57 @@ class TestKitFile : public QObject
 private slots:
     void defaultKitIsTheWorkedExample()
     {
-        const QByteArray expected = "1 EMPTY\t1\t0\t18\t021\t0\t39\t63000\t5\t2.4" + Eol
-            + "2 EMPTY\t1\t0\t28\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "5 EMPTY\t1\t0\t85\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "6 EMPTY\t1\t0\t100\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "7 EMPTY\t1\t0\t135\t021\t0\t39\t63000\t5\t2.4" + Eol //
-            + "8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4" + Eol;
-        const KitValues kit = defaultValues();
-        QCOMPARE(content(kit), expected);
+        const QByteArray expected = DefaultKitFixture::file(Eol);
+        QCOMPARE(content(DefaultKitFixture::kitAsHeld()), expected);
 
         const ReadResult back = readBytes(expected);
         QVERIFY(back.loaded());
         QCOMPARE(back.lines, QString::fromLatin1(expected).split(QString::fromLatin1(Eol), Qt::SkipEmptyParts));
+        // All but the motor direction, which the default kit does not hold.
         for (int i = 0; i < Kit::SlotCount; ++i)
-            QCOMPARE(back.kit[i], loadedFrom(kit[i]));
+            QCOMPARE(back.kit[i], DefaultKitFixture::kit()[i]);
     }
 
     void slotsSurviveTheRoundTrip_data()
     {
-        QTest::addColumn<SlotValues>("slot");
+        QTest::addColumn<LensSlot>("slot");
         QTest::addColumn<QStringList>("fields");
+        // Slots: name, focal length, F-stop, min focus, smoothing row, motor
+        // direction, min AD, max AD.
         // clang-format off
         QTest::newRow("blanks, lower case, 20 characters, 018")
-            << SlotValues {"  zeiss super speed ", "0", "018", "3200", "14", "62000", 0, "1.3"}
+            << LensSlot {"  zeiss super speed ", "018", "1.3", "14", 0, "0", "3200", "62000"}
             << QStringList {"  zeiss super speed ", "1", "0", "018", "021", "3200", "14", "62000", "1", "1.3"};
         QTest::newRow("every value empty, no smoothing row")
-            << SlotValues {"", "", "", "", "", "", -1, ""}
+            << LensSlot {"", "", "", "", -1, "", "", ""}
             << QStringList {"", "1", "", "", "021", "", "", "", "", ""};
         QTest::newRow("no smoothing row between two values")
-            << SlotValues {"Wide", "1", "12", "0", "9", "63000", -1, "2.8"}
+            << LensSlot {"Wide", "12", "2.8", "9", -1, "1", "0", "63000"}
             << QStringList {"Wide", "1", "1", "12", "021", "0", "9", "63000", "", "2.8"};
         QTest::newRow("last row, long AD values kept as they are")
-            << SlotValues {"Tele", "0", "300", "0000123", "120", "999999", 9, "T4"}
+            << LensSlot {"Tele", "300", "T4", "120", 9, "0", "0000123", "999999"}
             << QStringList {"Tele", "1", "0", "300", "021", "0000123", "120", "999999", "10", "T4"};
         QTest::newRow("Windows ANSI characters")
-            << SlotValues {u"µ-Optik é ÿ ß €"_s, "0", "50", "0", "39", "63000", 4, u"T2.1‰"_s}
+            << LensSlot {u"µ-Optik é ÿ ß €"_s, "50", u"T2.1‰"_s, "39", 4, "0", "0", "63000"}
             << QStringList {u"µ-Optik é ÿ ß €"_s, "1", "0", "50", "021", "0", "39", "63000", "5", u"T2.1‰"_s};
         // clang-format on
     }
     void slotsSurviveTheRoundTrip()
     {
-        QFETCH(SlotValues, slot);
+        QFETCH(LensSlot, slot);
         QFETCH(QStringList, fields);
         const QString line = lineOf(slot);
         QCOMPARE(line.count(QLatin1Char('\t')), 9);
         QCOMPARE(line.split(QLatin1Char('\t')), fields);
         QCOMPARE(line.endsWith(QLatin1Char('\t')), slot.FStop.isEmpty());
-        QCOMPARE(slotFromLine(line), std::optional<LoadedSlot>(loadedFrom(slot)));
+        QCOMPARE(slotFromLine(line), std::optional<LensSlot>(loadedFrom(slot)));
 
         // The same slot in every line, through a whole file.
-        KitValues kit;
+        LensKit kit;
         kit.fill(slot);
         const ReadResult back = readBytes(content(kit));
         QCOMPARE(back.status, ReadResult::Status::Loaded);
-        for (const LoadedSlot &loaded : back.kit)
+        for (const LensSlot &loaded : back.kit)
             QCOMPARE(loaded, loadedFrom(slot));
     }
 
@@ -182,7 +159,7 @@ private slots:
     {
         const auto slot = slotFromLine(u"n\t7\t7\t35\t7\t1\t39\t2\t3\t2.4\textra\t\tmore");
         QVERIFY(slot);
-        QCOMPARE(*slot, (LoadedSlot {"n", "35", "39", "1", "2", 2, "2.4"}));
+        QCOMPARE(*slot, (LensSlot {"n", "35", "2.4", "39", 2, "", "1", "2"}));
         QVERIFY(!slotFromLine(u"n\t1\t0\t35\t021\t0\t39\t63000\t5"));
     }
 
@@ -210,7 +187,7 @@ private slots:
         const ReadResult r = readBytes(bytes);
         QCOMPARE(r.status, ReadResult::Status::Loaded);
         QCOMPARE(r.lines.size(), 8);
-        QCOMPARE(r.lines[0], u"Café µ ÿß €\t1\t0\t35\t021\t0\t39\t63000\t5\t2.4"_s);
+        QCOMPARE(r.lines[0], u"Café µ ÿß €\t1\t0\t18\t021\t0\t39\t63000\t5\t2.4"_s);
         QCOMPARE(r.kit[0].LensName, u"Café µ ÿß €"_s);
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(r.kit[i].FStop, QStringLiteral("2.4")); // no CR left on it
@@ -276,7 +253,7 @@ private slots:
                                         << "the file ends after line 1; a kit file has 8 lines";
         QTest::newRow("seven lines") << lines.mid(0, 7).join('\n') << S::TooFewLines << 0
                                      << "the file ends after line 7; a kit file has 8 lines";
-        QTest::newRow("nine fields in line 3") << withLine(2, "3 EMPTY\t1\t0\t35\t021\t0\t39\t63000\t5")
+        QTest::newRow("nine fields in line 3") << withLine(2, lines[2].left(lines[2].lastIndexOf('\t')))
                                                << S::TooFewFields << 3 << "line 3 has too few fields (9 of 10)";
         QTest::newRow("blank line 5") << withLine(4, "") << S::TooFewFields << 5
                                       << "line 5 has too few fields (1 of 10)";
@@ -290,9 +267,7 @@ private slots:
         const QString notText = QStringLiteral("the file is not a text kit file (line %1 holds a NUL byte)");
         QTest::newRow("UTF-16 LE, LF") << utf16(good) << S::NotText << 1 << notText.arg(1);
         QTest::newRow("UTF-16 LE, CR LF") << utf16(kitBytes("Prime", "\r\n")) << S::NotText << 1 << notText.arg(1);
-        QTest::newRow("a NUL byte in line 8")
-            << withLine(7, QByteArray("8 EMPTY\t1\t0\t150\t021\t0\t39\t63000\t5\t2.4\0", 37)) << S::NotText << 8
-            << notText.arg(8);
+        QTest::newRow("a NUL byte in line 8") << withLine(7, lines[7] + '\0') << S::NotText << 8 << notText.arg(8);
     }
     void malformedFilesAreRefused()
     {
@@ -340,7 +315,7 @@ private slots:
             return;
         }
         QCOMPARE(r.status, ReadResult::Status::Loaded);
-        KitValues kit;
+        LensKit kit;
         for (int i = 0; i < Kit::SlotCount; ++i)
             kit[i] = savedAs(r.kit[i]);
         QVERIFY(!problemForSaving(kit));
@@ -505,9 +480,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        KitValues kit = defaultValues();
+        LensKit kit = DefaultKitFixture::kitAsHeld();
         QVERIFY(!problemForSaving(kit));
-        SlotValues &s = kit[slot - 1];
+        LensSlot &s = kit[slot - 1];
         const std::pair<QString, QString *> fields[] = {{"lens name", &s.LensName}, {"F-stop", &s.FStop},
             {"focal length", &s.FocalLength}, {"max AD focus", &s.MaxADFocus}, {"min focus", &s.MinFocus}};
         for (const auto &[name, target] : fields)
@@ -530,10 +505,10 @@ private slots:
         old.write(QByteArray(4096, 'x') + "\n" + kitBytes("old", "\n") + kitBytes("older", "\n"));
         old.close();
 
-        QCOMPARE(write(path, defaultValues()), QString());
+        QCOMPARE(write(path, DefaultKitFixture::kitAsHeld()), QString());
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), content(defaultValues()));
+        QCOMPARE(written.readAll(), DefaultKitFixture::file(Eol));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Primes.qvd"});
     }
 };

@@ -2,6 +2,7 @@
 
 #include "AppGlobal.h"
 #include "Blocking.h"
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "KitFileFixtures.h"
 #include "frmCSU.h"
@@ -38,11 +39,7 @@ const QByteArray Eol = "\n";
 
 QByteArray defaultKitFile()
 {
-    const char *const focal[8] = {"18", "28", "35", "50", "85", "100", "135", "150"};
-    QByteArray bytes;
-    for (int n = 1; n <= 8; ++n)
-        bytes += QByteArray::number(n) + " EMPTY\t1\t0\t" + focal[n - 1] + "\t021\t0\t39\t63000\t5\t2.4" + Eol;
-    return bytes;
+    return DefaultKitFixture::file(Eol);
 }
 
 QStringList filesIn(const QString &dir)
@@ -386,7 +383,8 @@ private slots:
         const QByteArray good = defaultKitFile();
         const QList<QByteArray> lines = good.split('\n');
         QByteArray nineFields = good;
-        nineFields.replace("4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5\t2.4", "4 EMPTY\t1\t0\t50\t021\t0\t39\t63000\t5");
+        const QByteArray line4 = DefaultKitFixture::fileLines()[3];
+        nineFields.replace(line4, line4.left(line4.lastIndexOf('\t')));
         const QString notText
             = QStringLiteral("Kit not loaded from bad.qvd: the file is not a text kit file (line 1 holds a NUL byte)");
         QTest::newRow("binary") << binary << notText << QString();
@@ -464,8 +462,8 @@ private slots:
         QCOMPARE(kit->lblKitName()->text(), QStringLiteral("Loaded Kit: Huge"));
         QCOMPARE(kit->LocalKit.size(), 8);
         QCOMPARE(kit->txtLensName(5)->text(), QStringLiteral("Five"));
-        QCOMPARE(kit->txtFocalLength(8)->text(), QStringLiteral("150"));
-        QCOMPARE(kit->txtSmoothing(3)->currentIndex(), 4);
+        QCOMPARE(kit->txtFocalLength(8)->text(), DefaultKitFixture::kit()[7].FocalLength);
+        QCOMPARE(kit->txtSmoothing(3)->currentIndex(), DefaultKitFixture::kit()[2].Smoothing);
     }
 
     // The real dialogs, driven as a user would: the save dialog suggests
@@ -541,7 +539,7 @@ private slots:
         }
         QCOMPARE(filters, QStringList {"Korrund Telvaris Lens Database File (*.qvd)"});
         QCOMPARE(kit->txtLensName(1)->text(), QStringLiteral("CP.2 18"));
-        QCOMPARE(kit->txtLensName(2)->text(), QStringLiteral("2 EMPTY"));
+        QCOMPARE(kit->txtLensName(2)->text(), DefaultKitFixture::kit()[1].LensName);
         QCOMPARE(kit->lblKitName()->text(), QStringLiteral("Loaded Kit: Zeiss CP.2"));
     }
 };

@@ -3,6 +3,7 @@
 #include "AppGlobal.h"
 #include "Blocking.h"
 #include "Centring.h"
+#include "DefaultKitFixture.h"
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
 #include "MainMenuBar.h"
@@ -196,16 +197,11 @@ class TestKitWindow : public QObject
 
     static void expectDefaultKit(frmCSU *kit)
     {
-        const char *const focal[8] = {"18", "28", "35", "50", "85", "100", "135", "150"};
         for (int s = 1; s <= 8; ++s) {
-            QCOMPARE(kit->txtLensName(s)->text(), QStringLiteral("%1 EMPTY").arg(s));
-            QCOMPARE(kit->txtFocalLength(s)->text(), QLatin1String(focal[s - 1]));
-            QCOMPARE(kit->txtMinFocus(s)->text(), QStringLiteral("39"));
-            QCOMPARE(kit->txtFStop(s)->text(), QStringLiteral("2.4"));
-            QCOMPARE(kit->txtSmoothing(s)->currentIndex(), 4);
+            Kit::LensSlot shown = kit->ReadSlot(s);
+            shown.MotorDirection.clear(); // no part of the default kit
+            QCOMPARE(shown, DefaultKitFixture::kit()[s - 1]);
             QCOMPARE(kit->txtSmoothing(s)->currentText(), QStringLiteral("5"));
-            QCOMPARE(kit->lblMinADFocus(s)->text(), QStringLiteral("0"));
-            QCOMPARE(kit->lblMaxADFocus(s)->text(), QStringLiteral("63000"));
         }
         QCOMPARE(kit->lblMessageCenter()->text(), QStringLiteral("Lenses reset to defaults"));
     }
@@ -533,7 +529,7 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
 
         QTest::keyClicks(kit->txtLensName(1), "typed");
-        QCOMPARE(kit->txtLensName(1)->text(), QStringLiteral("1 EMPTY"));
+        QCOMPARE(kit->txtLensName(1)->text(), DefaultKitFixture::kit()[0].LensName);
         QSignalSpy initClicks(kit->btnInit(1), &QPushButton::clicked);
         QSignalSpy readClicks(kit->btnRead1(), &QPushButton::clicked);
         QTest::mouseClick(kit->btnInit(1), Qt::LeftButton);

@@ -94,17 +94,9 @@ QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)
 {
     // The unit starts out holding the application's own default kit; a slot's
     // motor direction is "0" until calibration sets one.
-    const Kit::DefaultSlot &slot = Kit::defaultKit().at(lensNumber - 1);
-    UnitProtocol::LensRecordFields fields;
-    fields.slot = lensNumber;
-    fields.name = slot.LensName;
-    fields.focalLength = slot.FocalLength;
-    fields.minFocus = slot.MinFocus;
-    fields.smoothingRow = slot.Smoothing;
-    fields.minAD = slot.MinADFocus;
-    fields.maxAD = slot.MaxADFocus;
-    fields.motorDirection = QStringLiteral("0");
-    return UnitProtocol::ToUnitLatin1(UnitProtocol::LensRecordPayload(fields));
+    Kit::LensSlot slot = Kit::defaultKit().at(lensNumber - 1);
+    slot.MotorDirection = QStringLiteral("0");
+    return UnitProtocol::ToUnitLatin1(UnitProtocol::LensRecordPayload(slot, lensNumber));
 }
 
 QList<QByteArray> UnitBehaviour::respond(int connection, const QByteArray &payload)
