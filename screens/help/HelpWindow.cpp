@@ -1,7 +1,7 @@
 #include "HelpWindow.h"
 
-#include "Blocking.h"
 #include "DeclaredControls.h"
+#include "Dialogs.h"
 #include "ImplicitInstance.h"
 #include "frmAboutApp.h"
 #include "frmHelp.h"
@@ -81,7 +81,7 @@ void HelpWindow::ShowModal(QWidget *parent)
     // that comes to the front anyway sends it back in front.
     qApp->installEventFilter(this);
     const auto stopWatching = qScopeGuard([this] { qApp->removeEventFilter(this); });
-    Blocking::showModal(this);
+    Dialogs::showModal(this);
 }
 
 bool HelpWindow::blocks(const QWindow *window) const

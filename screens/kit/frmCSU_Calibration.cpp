@@ -2,8 +2,8 @@
 // buttons and the AD focus polling timers.
 #include "frmCSU.h"
 
-#include "Blocking.h"
 #include "Calibration.h"
+#include "Dialogs.h"
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
 
@@ -41,7 +41,7 @@ bool isSlot(int n)
 bool frmCSU::Label_MouseDown(int slot, int, int)
 {
     const Kit::LensSlot lens = ReadSlot(slot);
-    Blocking::messageBox(this,
+    Dialogs::messageBox(this,
         QStringLiteral("Min AD: ") + lens.MinADFocus + QStringLiteral(" ") + QStringLiteral("Max AD: ")
             + lens.MaxADFocus);
     // Not handled: the label goes on with the press.

@@ -1,7 +1,7 @@
 // Saving and loading kit files from the lens kit window.
 #include "frmCSU.h"
 
-#include "Blocking.h"
+#include "Dialogs.h"
 #include "DocumentType.h"
 #include "KitFile.h"
 
@@ -37,7 +37,7 @@ void frmCSU::btnSaveToLocal_Action()
     try {
         SaveToLocalKit();
     } catch (const std::exception &e) {
-        Blocking::messageBox(this, notSaved(QString::fromLocal8Bit(e.what())));
+        Dialogs::messageBox(this, notSaved(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -51,10 +51,10 @@ void frmCSU::SaveToLocalKit()
     // stands, and again after the dialog: the unit may have changed a slot
     // while it was open.
     if (const auto problem = Kit::File::problemForSaving(kitOf(*this))) {
-        Blocking::messageBox(this, notSaved(Kit::File::describe(*problem)));
+        Dialogs::messageBox(this, notSaved(Kit::File::describe(*problem)));
         return;
     }
-    const QString chosen = Blocking::saveFileName(
+    const QString chosen = Dialogs::saveFileName(
         this, QString::fromLatin1(SuggestedName), LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
     if (chosen.isEmpty())
         return;
@@ -62,12 +62,12 @@ void frmCSU::SaveToLocalKit()
 
     const Kit::LensKit kit = kitOf(*this);
     if (const auto problem = Kit::File::problemForSaving(kit)) {
-        Blocking::messageBox(this, notSaved(Kit::File::describe(*problem)));
+        Dialogs::messageBox(this, notSaved(Kit::File::describe(*problem)));
         return;
     }
     const QString failure = Kit::File::write(path, kit);
     if (!failure.isNull())
-        Blocking::messageBox(this,
+        Dialogs::messageBox(this,
             notSaved(QStringLiteral("\"%1\" could not be written: %2. Any file of that name is as it was.")
                          .arg(QDir::toNativeSeparators(path), failure)));
 }
@@ -77,14 +77,14 @@ void frmCSU::btnLoadKit_Action()
     try {
         LoadLocalKit();
     } catch (const std::exception &e) {
-        Blocking::messageBox(this, QStringLiteral("The kit was not loaded. ") + QString::fromLocal8Bit(e.what()));
+        Dialogs::messageBox(this, QStringLiteral("The kit was not loaded. ") + QString::fromLocal8Bit(e.what()));
     }
 }
 
 void frmCSU::LoadLocalKit()
 {
     // A cancelled dialog changes nothing.
-    const QString path = Blocking::openFileName(this, LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
+    const QString path = Dialogs::openFileName(this, LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
     if (path.isEmpty())
         return;
 
@@ -97,7 +97,7 @@ void frmCSU::LoadLocalKit()
         break;
     case Status::CannotOpen:
     case Status::CannotRead:
-        Blocking::messageBox(this,
+        Dialogs::messageBox(this,
             QStringLiteral("The kit file \"%1\" could not be read: %2.")
                 .arg(QDir::toNativeSeparators(path), file.problem()));
         return;

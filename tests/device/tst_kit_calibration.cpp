@@ -592,7 +592,7 @@ private slots:
         } spy(pressesPassedOn);
         kit->gbLenses()->installEventFilter(&spy);
 
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.expectMessageBoxes(true);
         QTest::mouseClick(kit->Label(slot), Qt::LeftButton);
         QCOMPARE(answers.messages, QStringList {message});
@@ -606,7 +606,7 @@ private slots:
         frmCSU *kit = Lumvane::frmCSU();
         TestSupport::runTimersFaster(kit);
         QTRY_VERIFY(AppGlobal::CONNECTED);
-        TestSupport::BlockingRecorder answers; // any message box fails the test
+        TestSupport::DialogRecorder answers; // any message box fails the test
         for (int slot = 1; slot <= 8; ++slot)
             QTest::mouseClick(kit->Label(slot), Qt::LeftButton);
         QVERIFY(answers.messages.isEmpty());

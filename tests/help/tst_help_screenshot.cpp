@@ -5,8 +5,8 @@
 // screenshot runner, which provides the server and a window manager.
 #include "TestSupport.h"
 
-#include "Blocking.h"
 #include "Canvas.h"
+#include "Dialogs.h"
 #include "ListBox.h"
 #include "MoviePlayer.h"
 #include "frmAboutApp.h"
@@ -305,8 +305,8 @@ private slots:
         QWidget *blocked = fromHome ? static_cast<QWidget *>(Lumvane::frmMain()) : Lumvane::frmCSU();
         QVERIFY(bringUp(blocked));
 
-        TestSupport::BlockingRecorder blocking;
-        blocking.runModalsForReal(true);
+        TestSupport::DialogRecorder dialogs;
+        dialogs.runModalsForReal(true);
         const TestSupport::ModalGuard guard(30000);
         bool checked = false;
         QTimer::singleShot(0, this, [&] {

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "AppGlobal.h"
-#include "Blocking.h"
 #include "Canvas.h"
 #include "DeclaredControls.h"
+#include "Dialogs.h"
 #include "FakeUnit.h"
 #include "HelpWindow.h"
 #include "LineEnd.h"
@@ -168,8 +168,8 @@ private slots:
             },
         };
 
-        TestSupport::BlockingRecorder blocking;
-        blocking.runModalsForReal(true);
+        TestSupport::DialogRecorder dialogs;
+        dialogs.runModalsForReal(true);
         QList<QPointer<HelpWindow>> seen;
         for (int opening = 0; opening < 2; ++opening) {
             bool checked = false;
@@ -215,7 +215,7 @@ private slots:
             const QWindow *transientFor;
         };
         QList<Shown> shown;
-        Blocking::Hooks hooks;
+        Dialogs::Hooks hooks;
         hooks.modal = [&shown](QDialog *dialog) {
             const QWindow *handle = dialog->windowHandle();
             shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog->windowModality(),
@@ -223,7 +223,7 @@ private slots:
             dialog->close();
             return 0;
         };
-        const Blocking::ScopedHooks answers(hooks);
+        const Dialogs::ScopedHooks answers(hooks);
 
         QWidget *front = fromHome ? static_cast<QWidget *>(Lumvane::frmMain()) : Lumvane::frmCSU();
         QVERIFY(TestSupport::activate(front));
@@ -252,8 +252,8 @@ private slots:
         frmMain *home = Lumvane::frmMain();
         frmCSU *kit = Lumvane::frmCSU();
         QVERIFY(TestSupport::activate(home));
-        TestSupport::BlockingRecorder blocking;
-        blocking.runModalsForReal(true);
+        TestSupport::DialogRecorder dialogs;
+        dialogs.runModalsForReal(true);
         const TestSupport::ModalGuard guard(10000);
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
@@ -347,7 +347,7 @@ private slots:
     {
         QTemporaryDir empty;
         QVERIFY(useFolderWith(empty, {}));
-        TestSupport::BlockingRecorder blocking; // nothing is reported
+        TestSupport::DialogRecorder dialogs; // nothing is reported
 
         frmHelp *help = Lumvane::frmHelp();
         QVERIFY(help->Canvas1()->backdrop().isNull());
@@ -573,7 +573,7 @@ private slots:
                 junk.write("this is no movie\n");
             }
         }
-        TestSupport::BlockingRecorder blocking;
+        TestSupport::DialogRecorder dialogs;
         frmLensMotorSetupHelp *help = openMotorHelp();
         QVERIFY(help);
         MoviePlayer *player = help->MoviePlayer1();
@@ -637,7 +637,7 @@ private slots:
         Media::resetForTests();
         Resources::resetForTests();
 
-        TestSupport::BlockingRecorder blocking;
+        TestSupport::DialogRecorder dialogs;
         frmLensMotorSetupHelp *help = openMotorHelp();
         QVERIFY(help);
         MoviePlayer *player = help->MoviePlayer1();

@@ -78,7 +78,7 @@ private slots:
         fillHardKit(kit);
         const QStringList before = everything(kit);
 
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueSaveFileName(dir.filePath(chosen));
         answers.expectMessageBoxes(true);
         kit->btnSaveToLocal()->click();

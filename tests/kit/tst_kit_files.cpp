@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "AppGlobal.h"
-#include "Blocking.h"
 #include "DefaultKitFixture.h"
+#include "Dialogs.h"
 #include "FakeUnit.h"
 #include "KitFileFixtures.h"
 #include "frmCSU.h"
@@ -121,14 +121,14 @@ class TestKitFiles : public QObject
     // Saves the kit as it stands to `name` through the dialog wrapper.
     void save(frmCSU *kit, const QString &name)
     {
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueSaveFileName(path(name));
         kit->btnSaveToLocal()->click();
     }
 
     void load(frmCSU *kit, const QString &name)
     {
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueOpenFileName(path(name));
         kit->btnLoadKit()->click();
     }
@@ -162,14 +162,14 @@ private slots:
         const QStringList before = slotValues(kit);
 
         QString suggested, filter;
-        Blocking::Hooks hooks;
+        Dialogs::Hooks hooks;
         hooks.saveFile = [&](const QString &name, const QString &f) {
             suggested = name;
             filter = f;
             return path("studio"); // typed without the extension
         };
         {
-            const Blocking::ScopedHooks answers(hooks);
+            const Dialogs::ScopedHooks answers(hooks);
             kit->btnSaveToLocal()->click();
         }
         QCOMPARE(suggested, QStringLiteral("local-kit"));
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(writeFile(path("local-kit.tsv"), "kept"));
         kit->LocalKit = {"one", "two"};
         {
-            TestSupport::BlockingRecorder answers; // no dialog may show
+            TestSupport::DialogRecorder answers; // no dialog may show
             kit->btnSaveToLocal()->click();
         }
         QCOMPARE(filesIn(m_dir->path()), QStringList {"local-kit.tsv"});
@@ -268,7 +268,7 @@ private slots:
     {
         frmCSU *kit = openKit();
         {
-            TestSupport::BlockingRecorder answers;
+            TestSupport::DialogRecorder answers;
             answers.queueOpenFileName(QString());
             kit->btnLoadKit()->click(); // before any load
         }
@@ -283,7 +283,7 @@ private slots:
         kit->MessageCenter("Reading lenses complete!");
         const QStringList before = everything(kit);
         {
-            TestSupport::BlockingRecorder answers;
+            TestSupport::DialogRecorder answers;
             answers.queueOpenFileName(QString());
             kit->btnLoadKit()->click();
         }
@@ -291,7 +291,7 @@ private slots:
 
         // A cancelled save writes nothing, but the kit read last is let go.
         {
-            TestSupport::BlockingRecorder answers;
+            TestSupport::DialogRecorder answers;
             answers.queueSaveFileName(QString());
             kit->btnSaveToLocal()->click();
         }
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(writeFile(path("Primes.qvd"), "the old kit\n"));
         int asked = 0;
         QStringList messages;
-        Blocking::Hooks hooks;
+        Dialogs::Hooks hooks;
         hooks.saveFile = [&](const QString &, const QString &) {
             ++asked;
             if (whileAsking) // as a read-back or a calibration reading might
@@ -326,7 +326,7 @@ private slots:
             return path("Primes.qvd");
         };
         hooks.message = [&](const QString &text) { messages << text; };
-        const Blocking::ScopedHooks answers(hooks);
+        const Dialogs::ScopedHooks answers(hooks);
         if (!whileAsking)
             kit->txtLensName(3)->setText("Prime\t35"); // as pasted
 
@@ -356,7 +356,7 @@ private slots:
         fillHardKit(kit);
         const QStringList before = everything(kit);
 
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueSaveFileName(path(chosen));
         answers.expectMessageBoxes(true);
         kit->btnSaveToLocal()->click();
@@ -416,7 +416,7 @@ private slots:
             QVERIFY(writeFile(path("bad.qvd"), bytes));
         const QStringList before = everything(kit);
 
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueOpenFileName(path("bad.qvd"));
         answers.expectMessageBoxes(true);
         kit->btnLoadKit()->click();
@@ -437,7 +437,7 @@ private slots:
         frmCSU *kit = openKit();
         QVERIFY(QDir(m_dir->path()).mkdir("kits.qvd"));
         const QStringList before = everything(kit);
-        TestSupport::BlockingRecorder answers;
+        TestSupport::DialogRecorder answers;
         answers.queueOpenFileName(path("kits.qvd"));
         answers.expectMessageBoxes(true);
         kit->btnLoadKit()->click();
@@ -472,7 +472,7 @@ private slots:
     // and the open dialog loads what was saved.
     void realDialogsSaveAndLoad()
     {
-        const Blocking::ScopedHooks realDialogs {Blocking::Hooks {}};
+        const Dialogs::ScopedHooks realDialogs {Dialogs::Hooks {}};
         frmCSU *kit = openKit();
         QVERIFY(writeFile(path("Zeiss CP.2.qvd"), "an older kit\n"));
         QString suggested;

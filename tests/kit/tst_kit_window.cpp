@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "AppGlobal.h"
-#include "Blocking.h"
 #include "Centring.h"
 #include "DefaultKitFixture.h"
+#include "Dialogs.h"
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
 #include "MainMenuBar.h"
@@ -578,13 +578,13 @@ private slots:
             QPointer<QDialog> window;
         };
         QList<Shown> shown;
-        Blocking::Hooks hooks;
+        Dialogs::Hooks hooks;
         hooks.modal = [&shown](QDialog *dialog) {
             shown.append({dialog->metaObject()->className(), dialog->parentWidget(), dialog});
             dialog->close();
             return 0;
         };
-        const Blocking::ScopedHooks answers(hooks);
+        const Dialogs::ScopedHooks answers(hooks);
 
         frmCSU *kit = openActive();
         QVERIFY(kit);

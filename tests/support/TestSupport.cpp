@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "Blocking.h"
+#include "Dialogs.h"
 #include "Endpoint.h"
 #include "FakeUnit.h"
 #include "ImplicitInstance.h"
@@ -141,15 +141,15 @@ void prepareEnvironment()
         qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
 }
 
-// Outside a BlockingRecorder nothing may block: whatever would has failed the
+// Outside a DialogRecorder nothing may block: whatever would has failed the
 // test, and is answered with a cancel so that the test goes on.
-void installFailingBlockingHooks()
+void installFailingDialogHooks()
 {
     auto fail = [](const QString &what) {
         const QByteArray message = "unexpected " + what.toUtf8();
         QTest::qFail(message.constData(), __FILE__, __LINE__);
     };
-    Blocking::Hooks hooks;
+    Dialogs::Hooks hooks;
     hooks.modal = [fail](QDialog *dialog) {
         fail(QStringLiteral("modal window ") + QString::fromLatin1(dialog->metaObject()->className()));
         dialog->close();
@@ -164,12 +164,12 @@ void installFailingBlockingHooks()
         fail(QStringLiteral("open dialog"));
         return QString();
     };
-    Blocking::exchangeHooks(hooks);
+    Dialogs::exchangeHooks(hooks);
 }
 
 void setUpProcess()
 {
-    installFailingBlockingHooks();
+    installFailingDialogHooks();
     Lumvane::setWindowBuildGuard([](const char *className) {
         if (UnitEndpoint::current() == UnitEndpoint::declared() && nonLoopbackInterfaceVisible()) {
             std::fprintf(stderr,
@@ -217,9 +217,9 @@ ModalGuard::ModalGuard(int ms)
 
 ModalGuard::~ModalGuard() = default;
 
-BlockingRecorder::BlockingRecorder()
+DialogRecorder::DialogRecorder()
 {
-    Blocking::Hooks hooks;
+    Dialogs::Hooks hooks;
     hooks.modal = [this](QDialog *dialog) {
         if (m_realModals)
             return dialog->exec();
@@ -246,10 +246,10 @@ BlockingRecorder::BlockingRecorder()
         }
         return m_openNames.takeFirst();
     };
-    m_hooks = std::make_unique<Blocking::ScopedHooks>(hooks);
+    m_hooks = std::make_unique<Dialogs::ScopedHooks>(hooks);
 }
 
-BlockingRecorder::~BlockingRecorder()
+DialogRecorder::~DialogRecorder()
 {
     if (!unexpected.isEmpty())
         QTest::qFail(

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Blocking.h"
+#include "Dialogs.h"
 #include "FakeUnit.h"
 
 #include <memory>
@@ -81,11 +81,11 @@ private:
 // fails the test when the recorder goes; the recorder then puts back the
 // answers it replaced. Without a recorder, anything that would block fails
 // the test at once.
-class BlockingRecorder
+class DialogRecorder
 {
 public:
-    BlockingRecorder();
-    ~BlockingRecorder();
+    DialogRecorder();
+    ~DialogRecorder();
 
     // Modal windows are not run but recorded by class name, unless a window
     // is allowed to run for real.
@@ -99,7 +99,7 @@ public:
     QStringList unexpected;
 
 private:
-    std::unique_ptr<Blocking::ScopedHooks> m_hooks;
+    std::unique_ptr<Dialogs::ScopedHooks> m_hooks;
     bool m_realModals = false;
     bool m_messagesExpected = false;
     QStringList m_saveNames;

@@ -9,7 +9,7 @@ class QWidget;
 
 // Everything that blocks until the user answers goes through here, so that
 // tests can give the answer instead of a person.
-namespace Blocking {
+namespace Dialogs {
 
 // Shows the dialog modally and returns when it has been closed.
 int showModal(QDialog *dialog);
@@ -49,4 +49,4 @@ private:
     Hooks m_previous;
 };
 
-} // namespace Blocking
+} // namespace Dialogs

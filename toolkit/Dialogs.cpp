@@ -1,4 +1,4 @@
-#include "Blocking.h"
+#include "Dialogs.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -25,14 +25,14 @@ QString onlyExtension(const QString &filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-Blocking::Hooks &hooks()
+Dialogs::Hooks &hooks()
 {
-    static Blocking::Hooks h;
+    static Dialogs::Hooks h;
     return h;
 }
 } // namespace
 
-namespace Blocking {
+namespace Dialogs {
 
 int showModal(QDialog *dialog)
 {
@@ -95,4 +95,4 @@ Hooks exchangeHooks(const Hooks &h)
     return std::exchange(hooks(), h);
 }
 
-} // namespace Blocking
+} // namespace Dialogs

@@ -284,7 +284,7 @@ private slots:
 
     void menuItemsInFrontOfTheHomeWindow()
     {
-        TestSupport::BlockingRecorder blocking;
+        TestSupport::DialogRecorder dialogs;
         frmMain *home = openHome();
         QVERIFY(home);
         MainMenuBar *bar = MainMenuBar::instance();
@@ -293,14 +293,14 @@ private slots:
         QVERIFY(bar->choose("menuAppHelp"));
         QVERIFY(bar->choose("menuAboutApp"));
         QVERIFY(bar->choose("menuLensMotorSetup"));
-        QCOMPARE(blocking.modalsShown, (QStringList {"frmHelp", "frmAboutApp", "frmLensMotorSetupHelp"}));
-        QVERIFY(blocking.unexpected.isEmpty());
+        QCOMPARE(dialogs.modalsShown, (QStringList {"frmHelp", "frmAboutApp", "frmLensMotorSetupHelp"}));
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 
     void helpWindowTakesTheFrontAndGivesItBack()
     {
-        TestSupport::BlockingRecorder blocking;
-        blocking.runModalsForReal(true);
+        TestSupport::DialogRecorder dialogs;
+        dialogs.runModalsForReal(true);
         frmMain *home = openHome();
         QVERIFY(home);
         QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
