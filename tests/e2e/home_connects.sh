@@ -47,8 +47,21 @@ for _ in $(seq 200); do
   if timeout 5 xdotool search --name '^Telvaris - Connected$' >/dev/null 2>&1; then found=1; break; fi
   sleep 0.1
 done
-sleep 0.3 # let the window finish painting for the screenshot
-timeout 20 import -window root "$artifacts/home-window.png" 2>/dev/null || echo "screenshot failed"
+# The header's red beam is on screen only when the pictures loaded; the
+# window may still be painting when its title changes, so look again until
+# the beam shows (100 looks at most).
+red_pixels() {
+  timeout 20 convert "$artifacts/home-window.png" -fuzz 10% -fill black +opaque '#ff3d2e' -fill white -opaque '#ff3d2e' \
+    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+red=0
+for _ in $(seq 100); do
+  timeout 20 import -window root "$artifacts/home-window.png" 2>/dev/null || echo "screenshot failed"
+  red=$(red_pixels)
+  [ "${red:-0}" -ge 500 ] && break
+  [ -n "$found" ] || break
+  sleep 0.1
+done
 
 status=0
 if [ -z "$found" ]; then
@@ -62,9 +75,6 @@ fi
 if grep -q '^received' "$work/unit.log"; then
   echo "FAIL: the home window sent bytes to the unit:"; grep '^received' "$work/unit.log"; status=1
 fi
-# The header's red beam is on screen only when the pictures loaded.
-red=$(timeout 20 convert "$artifacts/home-window.png" -fuzz 10% -fill black +opaque '#ff3d2e' -fill white -opaque '#ff3d2e' \
-  -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
 if [ "${red:-0}" -lt 500 ]; then
   echo "FAIL: the pictures did not load (${red:-0} red pixels on screen)"; status=1
 fi
@@ -79,7 +89,6 @@ if [ -n "$found" ]; then
   fi
   home=$(timeout 5 xdotool search --name '^Telvaris - Connected$' 2>/dev/null | head -n1)
   timeout 5 xdotool windowraise "$home" windowactivate --sync "$home" 2>/dev/null
-  sleep 0.2
   timeout 5 xdotool key alt+h Down Down Return # Help > Motor Setup
   help=
   for _ in $(seq 100); do
@@ -94,15 +103,20 @@ if [ -n "$found" ]; then
       echo "FAIL: the motor set-up help runs without the installed movie plugin:"; movie_code | sed 's/^/  /'; status=1
     fi
     timeout 5 xdotool mousemove --window "$help" 40 17 click 1 # the first topic
-    sleep 1.5
     eval "$(timeout 5 xdotool getwindowgeometry --shell "$help")"
-    # The player's area, 162 x 196 at (0, 112), changes while the clip plays.
+    # The player's area, 162 x 196 at (0, 112), changes while the clip plays:
+    # two shots 0.8 s apart, again until they differ or 15 s have passed (the
+    # clip takes a moment to start, longer on a busy machine).
     area="162x196+$X+$((Y + 112))"
-    timeout 20 import -window root -crop "$area" +repage "$work/clip-a.png" 2>/dev/null
-    sleep 0.8
-    timeout 20 import -window root -crop "$area" +repage "$artifacts/motor-help-clip.png" 2>/dev/null
-    changed=$(timeout 20 compare -metric AE "$work/clip-a.png" "$artifacts/motor-help-clip.png" null: 2>&1 |
-      awk '{ print int($1) }')
+    changed=0
+    for _ in $(seq 15); do
+      timeout 20 import -window root -crop "$area" +repage "$work/clip-a.png" 2>/dev/null
+      sleep 0.8
+      timeout 20 import -window root -crop "$area" +repage "$artifacts/motor-help-clip.png" 2>/dev/null
+      changed=$(timeout 20 compare -metric AE "$work/clip-a.png" "$artifacts/motor-help-clip.png" null: 2>&1 |
+        awk '{ print int($1) }')
+      [ "${changed:-0}" -ge 1000 ] && break
+    done
     if [ "${changed:-0}" -lt 1000 ]; then
       echo "FAIL: the clip does not play (${changed:-no} pixels of the player changed in 0.8 s)"; status=1
     else
