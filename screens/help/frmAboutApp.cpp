@@ -52,7 +52,10 @@ const Declared::Control Controls[] = {
 
 } // namespace
 
-frmAboutApp::frmAboutApp() = default;
+frmAboutApp::frmAboutApp()
+    : HelpWindow(Window, Controls)
+{
+}
 
 QString frmAboutApp::VersionText()
 {
@@ -64,29 +67,7 @@ QString frmAboutApp::Notice()
     return QString::fromUtf8(NoticeText);
 }
 
-void frmAboutApp::Build()
-{
-    Layout();
-    CreateControls();
-    FindControls();
-}
-
-void frmAboutApp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmAboutApp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmAboutApp::CreateControls0()
-{
-    Declared::createAll(this, Controls);
-}
-
-void frmAboutApp::FindControls()
+void frmAboutApp::controlsCreated()
 {
     using Declared::require;
     ui.lblAbout1 = require<QLabel>(this, "lblAbout1");

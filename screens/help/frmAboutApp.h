@@ -13,8 +13,6 @@ class frmAboutApp : public HelpWindow
 
 public:
     frmAboutApp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QLabel *lblAbout1() const { return ui.lblAbout1; }
     QLabel *lblAbout2() const { return ui.lblAbout2; }
@@ -26,10 +24,7 @@ public:
     static QString Notice();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
 
     struct Ui {
         QLabel *lblAbout1;

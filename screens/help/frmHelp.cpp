@@ -54,36 +54,17 @@ const Declared::Control Controls[] = {
 
 } // namespace
 
-frmHelp::frmHelp() = default;
+frmHelp::frmHelp()
+    : HelpWindow(Window, Controls)
+{
+}
 
 QString frmHelp::ConnectionText()
 {
     return QString::fromUtf8(ConnectionLines);
 }
 
-void frmHelp::Build()
-{
-    Layout();
-    CreateControls();
-    FindControls();
-}
-
-void frmHelp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmHelp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmHelp::CreateControls0()
-{
-    Declared::createAll(this, Controls);
-}
-
-void frmHelp::FindControls()
+void frmHelp::controlsCreated()
 {
     using Declared::require;
     ui.TextArea1 = require<QLabel>(this, "TextArea1");

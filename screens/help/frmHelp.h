@@ -13,8 +13,6 @@ class frmHelp : public HelpWindow
 
 public:
     frmHelp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QLabel *TextArea1() const { return ui.TextArea1; }
     QLabel *lblConnection() const { return ui.lblConnection; }
@@ -25,10 +23,7 @@ public:
     static QString ConnectionText();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
 
     struct Ui {
         QLabel *TextArea1;

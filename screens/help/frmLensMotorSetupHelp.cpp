@@ -164,45 +164,17 @@ bool namesLensInit(const ListBox *list)
 
 } // namespace
 
-frmLensMotorSetupHelp::frmLensMotorSetupHelp() = default;
+frmLensMotorSetupHelp::frmLensMotorSetupHelp()
+    : HelpWindow(Window, Controls)
+{
+}
 
 QString frmLensMotorSetupHelp::TopicRows()
 {
     return QString::fromUtf8(TopicRowLines);
 }
 
-void frmLensMotorSetupHelp::Build()
-{
-    Layout();
-    CreateControls();
-    Event_Open();
-}
-
-void frmLensMotorSetupHelp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmLensMotorSetupHelp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmLensMotorSetupHelp::CreateControls0()
-{
-    // No row is selected and nothing plays while the controls are built, so
-    // binding the events once they all stand runs no handler early.
-    Declared::createAll(this, Controls);
-    FindControls();
-
-    connect(MoviePlayer1(), &MoviePlayer::Stop, this, [this] { MoviePlayer1_Stop(MoviePlayer1()); });
-    ListBox *list = Listbox1();
-    connect(list, &ListBox::DoubleClick, this, [this, list] { Listbox1_DoubleClick(list); });
-    list->setMouseDownHandler([this, list](int x, int y) { return Listbox1_MouseDown(list, x, y); });
-    connect(list, &ListBox::Change, this, [this, list] { Listbox1_Change(list); });
-}
-
-void frmLensMotorSetupHelp::FindControls()
+void frmLensMotorSetupHelp::controlsCreated()
 {
     using Declared::require;
     ui.Rectangle1 = require<QFrame>(this, "Rectangle1");
@@ -211,6 +183,13 @@ void frmLensMotorSetupHelp::FindControls()
     ui.imgCalibrate = require<Canvas>(this, "imgCalibrate");
     ui.Listbox1 = require<ListBox>(this, "Listbox1");
     ui.lblTopic = require<QLabel>(this, "lblTopic");
+
+    connect(MoviePlayer1(), &MoviePlayer::Stop, this, [this] { MoviePlayer1_Stop(MoviePlayer1()); });
+    ListBox *list = Listbox1();
+    connect(list, &ListBox::DoubleClick, this, [this, list] { Listbox1_DoubleClick(list); });
+    list->setMouseDownHandler([this, list](int x, int y) { return Listbox1_MouseDown(list, x, y); });
+    connect(list, &ListBox::Change, this, [this, list] { Listbox1_Change(list); });
+    connect(this, &HelpWindow::Open, this, &frmLensMotorSetupHelp::Event_Open);
 }
 
 void frmLensMotorSetupHelp::MoviePlayer1_Stop(MoviePlayer *)

@@ -18,8 +18,6 @@ class frmLensMotorSetupHelp : public HelpWindow
 
 public:
     frmLensMotorSetupHelp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QFrame *Rectangle1() const { return ui.Rectangle1; }
     MoviePlayer *MoviePlayer1() const { return ui.MoviePlayer1; }
@@ -46,10 +44,7 @@ public:
     static QString TopicRows();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
     // Places the calibrate picture's left edge, in window coordinates.
     void setCalibrateLeft(int left);
     // Stops and hides the player when it is shown; a hidden one is left alone.
