@@ -18,10 +18,10 @@ public:
     QLabel *lblAbout2() const { return ui.lblAbout2; }
     Canvas *Canvas1() const { return ui.Canvas1; }
 
-    // The texts as declared: the version text's two lines are separated by
-    // the platform's line end; the notice is one paragraph.
-    static QString VersionText();
-    static QString Notice();
+    // The texts as the labels declare them: the version text's two lines are
+    // separated by the platform's line end; the notice is one paragraph.
+    static const char *VersionText();
+    static const char *Notice();
 
 private:
     void controlsCreated() override;

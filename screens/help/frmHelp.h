@@ -18,9 +18,9 @@ public:
     QLabel *lblConnection() const { return ui.lblConnection; }
     Canvas *Canvas1() const { return ui.Canvas1; }
 
-    // The connection text as declared: every line, the last one too, ends
-    // with the platform's line end.
-    static QString ConnectionText();
+    // The connection text as TextArea1 declares it: every line, the last one
+    // too, ends with the platform's line end.
+    static const char *ConnectionText();
 
 private:
     void controlsCreated() override;

@@ -147,7 +147,7 @@ const Declared::Control Controls[] = {
         .picture = &Resources::calibrateiconsmall},
     {.kind = Kind::ListBox, .name = "Listbox1", .parent = nullptr,
         .left = 11, .top = 9, .width = 229, .height = 77,
-        .text = TopicRowLines.data(), .tabIndex = 3, .transparent = false},
+        .text = frmLensMotorSetupHelp::TopicRows(), .tabIndex = 3, .transparent = false},
     {.kind = Kind::Label, .name = "lblTopic", .parent = nullptr,
         .left = 262, .top = 38, .width = 318, .height = 20,
         .text = "Select a help topic", .tabIndex = 4,
@@ -185,9 +185,9 @@ frmLensMotorSetupHelp::frmLensMotorSetupHelp()
 {
 }
 
-QString frmLensMotorSetupHelp::TopicRows()
+const char *frmLensMotorSetupHelp::TopicRows()
 {
-    return QString::fromUtf8(TopicRowLines.data());
+    return TopicRowLines.data();
 }
 
 void frmLensMotorSetupHelp::controlsCreated()

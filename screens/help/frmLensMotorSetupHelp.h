@@ -39,9 +39,9 @@ public:
     // starts it.
     void PlayVID(Movie *movie);
 
-    // The topic list's rows as declared, one per line, separated by the
-    // platform's line end.
-    static QString TopicRows();
+    // The topic list's rows as Listbox1 declares them, one per line,
+    // separated by the platform's line end.
+    static const char *TopicRows();
 
 private:
     void controlsCreated() override;
