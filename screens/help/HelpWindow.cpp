@@ -13,34 +13,54 @@
 #include <QTimer>
 #include <QWindow>
 
-HelpWindow::HelpWindow()
+HelpWindow::HelpWindow(const Settings &settings, std::span<const Declared::Control> controls)
+    : m_settings(settings)
+    , m_controls(controls)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-void HelpWindow::applySettings(const Settings &settings)
+void HelpWindow::Build()
+{
+    Layout();
+    CreateControls();
+    emit Open();
+}
+
+void HelpWindow::Layout()
 {
     // The help texts are declared black on the window's own colour: the
     // window keeps the light colour behind them whatever the desktop theme.
     Declared::useLightPalette(this);
-    setWindowTitle(QString::fromUtf8(settings.title));
+    setWindowTitle(QString::fromUtf8(m_settings.title));
     // A dialog, also when it is a resizable document window with minimise and
     // maximise buttons: only a dialog is made transient for its parent (on X11
     // the window manager is given WM_TRANSIENT_FOR), and a window manager
     // keeps a transient window in front of the window it belongs to.
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (settings.minimiseButton)
+    if (m_settings.minimiseButton)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (settings.maximiseButton)
+    if (m_settings.maximiseButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
-    setMinimumSize(settings.minimum);
-    setMaximumSize(settings.maximum);
-    const QSize size = settings.size.expandedTo(settings.minimum).boundedTo(settings.maximum);
-    if (settings.resizable)
+    setMinimumSize(m_settings.minimum);
+    setMaximumSize(m_settings.maximum);
+    const QSize size = m_settings.size.expandedTo(m_settings.minimum).boundedTo(m_settings.maximum);
+    if (m_settings.resizable)
         resize(size);
     else
         setFixedSize(size);
+}
+
+void HelpWindow::CreateControls()
+{
+    CreateControls0();
+}
+
+void HelpWindow::CreateControls0()
+{
+    Declared::createAll(this, m_controls);
+    controlsCreated();
 }
 
 void HelpWindow::done(int result)

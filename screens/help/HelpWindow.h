@@ -1,13 +1,23 @@
 #pragma once
 
+#include "DeclaredControls.h"
+
 #include <QDialog>
 #include <QSize>
+
+#include <span>
 
 class QWindow;
 
 // Base of the help and about windows: modal windows that are built anew after
 // each close. Each is transient for the window it was opened from, so that it
 // stays in front of the windows it blocks.
+//
+// Every help window is built the same way, from its declared settings and its
+// control table: Layout applies the settings, CreateControls runs
+// CreateControls0, which creates the table's controls in order and then lets
+// the window find them (controlsCreated); last the window's Open event is
+// raised.
 class HelpWindow : public QDialog
 {
     Q_OBJECT
@@ -25,10 +35,8 @@ public:
         bool maximiseButton;
     };
 
-    HelpWindow();
-    // Builds the window's contents (see Lumvane::implicitInstance); a help
-    // window that declares contents hides this with its own.
-    void Build() { }
+    // Builds the window (see Lumvane::implicitInstance).
+    void Build();
 
     void done(int result) override;
 
@@ -38,12 +46,26 @@ public:
     // the front and activated: it runs one modal loop, not a second one.
     void ShowModal(QWidget *parent);
 
+signals:
+    // The window has been built; the last step of Build.
+    void Open();
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The declarations live as long as the program.
+    HelpWindow(const Settings &settings, std::span<const Declared::Control> controls);
+
     // Applies the declared window settings. A size outside the declared
     // limits opens at the nearest size within them.
-    void applySettings(const Settings &settings);
+    void Layout();
+    void CreateControls();
+    void CreateControls0();
+    // Runs once every declared control stands: the window finds its controls
+    // and binds the events it handles. Nothing is selected or playing while
+    // the controls are built, so binding them only now runs no handler early.
+    virtual void controlsCreated() = 0;
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Whether this window, shown modally, blocks `window`.
@@ -52,6 +74,8 @@ private:
     // Brings the window forward once the events at hand have been handled.
     void bringForwardSoon();
 
+    const Settings &m_settings;
+    const std::span<const Declared::Control> m_controls;
     bool m_forwardPending = false;
 };
 

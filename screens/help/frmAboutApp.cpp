@@ -8,6 +8,19 @@
 
 #include <QLabel>
 
+const char *frmAboutApp::VersionText()
+{
+    // Fixed: it is not the program's version number.
+    return "Vesk Telvaris Lens Utility v 0.4 Beta" LUMVANE_EOL //
+           "Last update January 2020";
+}
+
+const char *frmAboutApp::Notice()
+{
+    return "Vesk Telvaris Lens Utility is the set-up program for the Telvaris rangefinder made by Korrund. Telvaris "
+           "is a trademark of Korrund, which reserves all rights to the program.";
+}
+
 namespace {
 
 using Declared::Kind;
@@ -23,13 +36,6 @@ const HelpWindow::Settings Window {
     .maximiseButton = false,
 };
 
-// Fixed: it is not the program's version number.
-constexpr char VersionLines[] = "Vesk Telvaris Lens Utility v 0.4 Beta" LUMVANE_EOL //
-                                "Last update January 2020";
-
-constexpr char NoticeText[] = "Vesk Telvaris Lens Utility is the set-up program for the Telvaris rangefinder made by "
-                              "Korrund. Telvaris is a trademark of Korrund, which reserves all rights to the program.";
-
 constexpr Declared::DeclaredColour Black = 0x00000000;
 
 // In creation order, which is also the tab order. From top to bottom the
@@ -38,11 +44,11 @@ constexpr Declared::DeclaredColour Black = 0x00000000;
 const Declared::Control Controls[] = {
     {.kind = Kind::Label, .name = "lblAbout1", .parent = nullptr,
         .left = 35, .top = 295, .width = 226, .height = 110,
-        .text = NoticeText, .tabIndex = 0,
+        .text = frmAboutApp::Notice(), .tabIndex = 0,
         .multiline = true, .alignment = Qt::AlignHCenter, .transparent = true, .textColour = Black},
     {.kind = Kind::Label, .name = "lblAbout2", .parent = nullptr,
         .left = 20, .top = 29, .width = 260, .height = 39,
-        .text = VersionLines, .tabIndex = 1,
+        .text = frmAboutApp::VersionText(), .tabIndex = 1,
         .multiline = true, .alignment = Qt::AlignHCenter, .transparent = true, .textColour = Black},
     {.kind = Kind::Canvas, .name = "Canvas1", .parent = nullptr,
         .left = 50, .top = 83, .width = 200, .height = 200,
@@ -52,41 +58,12 @@ const Declared::Control Controls[] = {
 
 } // namespace
 
-frmAboutApp::frmAboutApp() = default;
-
-QString frmAboutApp::VersionText()
+frmAboutApp::frmAboutApp()
+    : HelpWindow(Window, Controls)
 {
-    return QString::fromUtf8(VersionLines);
 }
 
-QString frmAboutApp::Notice()
-{
-    return QString::fromUtf8(NoticeText);
-}
-
-void frmAboutApp::Build()
-{
-    Layout();
-    CreateControls();
-    FindControls();
-}
-
-void frmAboutApp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmAboutApp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmAboutApp::CreateControls0()
-{
-    Declared::createAll(this, Controls);
-}
-
-void frmAboutApp::FindControls()
+void frmAboutApp::controlsCreated()
 {
     using Declared::require;
     ui.lblAbout1 = require<QLabel>(this, "lblAbout1");

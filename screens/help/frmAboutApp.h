@@ -13,23 +13,18 @@ class frmAboutApp : public HelpWindow
 
 public:
     frmAboutApp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QLabel *lblAbout1() const { return ui.lblAbout1; }
     QLabel *lblAbout2() const { return ui.lblAbout2; }
     Canvas *Canvas1() const { return ui.Canvas1; }
 
-    // The texts as declared: the version text's two lines are separated by
-    // the platform's line end; the notice is one paragraph.
-    static QString VersionText();
-    static QString Notice();
+    // The texts as the labels declare them: the version text's two lines are
+    // separated by the platform's line end; the notice is one paragraph.
+    static const char *VersionText();
+    static const char *Notice();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
 
     struct Ui {
         QLabel *lblAbout1;

@@ -8,6 +8,18 @@
 
 #include <QLabel>
 
+const char *frmHelp::ConnectionText()
+{
+    // clang-format off
+    return
+        "Connect computer to Telvaris WiFi Portal" LUMVANE_EOL
+        LUMVANE_EOL
+        "Method: WiFi" LUMVANE_EOL
+        "SSID: Telvr_###### " LUMVANE_EOL
+        "Password: 39029039" LUMVANE_EOL;
+    // clang-format on
+}
+
 namespace {
 
 using Declared::Kind;
@@ -23,16 +35,6 @@ const HelpWindow::Settings Window {
     .maximiseButton = false,
 };
 
-// Every line, the last one too, ends with the platform's line end.
-// clang-format off
-constexpr char ConnectionLines[] =
-    "Connect computer to Telvaris WiFi Portal" LUMVANE_EOL
-    LUMVANE_EOL
-    "Method: WiFi" LUMVANE_EOL
-    "SSID: Telvr_###### " LUMVANE_EOL
-    "Password: 39029039" LUMVANE_EOL;
-// clang-format on
-
 constexpr Declared::DeclaredColour Black = 0x00000000;
 
 // In creation order, which is also the tab order.
@@ -40,7 +42,7 @@ constexpr Declared::DeclaredColour Black = 0x00000000;
 const Declared::Control Controls[] = {
     {.kind = Kind::Label, .name = "TextArea1", .parent = nullptr,
         .left = 20, .top = 42, .width = 209, .height = 93,
-        .text = ConnectionLines, .tabIndex = 0,
+        .text = frmHelp::ConnectionText(), .tabIndex = 0,
         .multiline = true, .transparent = false, .textColour = Black},
     {.kind = Kind::Label, .name = "lblConnection", .parent = nullptr,
         .left = 20, .top = 10, .width = 188, .height = 20,
@@ -54,36 +56,12 @@ const Declared::Control Controls[] = {
 
 } // namespace
 
-frmHelp::frmHelp() = default;
-
-QString frmHelp::ConnectionText()
+frmHelp::frmHelp()
+    : HelpWindow(Window, Controls)
 {
-    return QString::fromUtf8(ConnectionLines);
 }
 
-void frmHelp::Build()
-{
-    Layout();
-    CreateControls();
-    FindControls();
-}
-
-void frmHelp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmHelp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmHelp::CreateControls0()
-{
-    Declared::createAll(this, Controls);
-}
-
-void frmHelp::FindControls()
+void frmHelp::controlsCreated()
 {
     using Declared::require;
     ui.TextArea1 = require<QLabel>(this, "TextArea1");

@@ -13,22 +13,17 @@ class frmHelp : public HelpWindow
 
 public:
     frmHelp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QLabel *TextArea1() const { return ui.TextArea1; }
     QLabel *lblConnection() const { return ui.lblConnection; }
     Canvas *Canvas1() const { return ui.Canvas1; }
 
-    // The connection text as declared: every line, the last one too, ends
-    // with the platform's line end.
-    static QString ConnectionText();
+    // The connection text as TextArea1 declares it: every line, the last one
+    // too, ends with the platform's line end.
+    static const char *ConnectionText();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
 
     struct Ui {
         QLabel *TextArea1;

@@ -11,7 +11,10 @@
 #include <QFrame>
 #include <QLabel>
 
-#include <vector>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -27,51 +30,6 @@ const HelpWindow::Settings Window {
     .maximiseButton = true,
 };
 
-// One row per line.
-// clang-format off
-constexpr char TopicRowLines[] =
-    "LENS INIT - SET MIN" LUMVANE_EOL
-    "LENS INIT - SET MAX" LUMVANE_EOL
-    "LASER ALIGNMENT" LUMVANE_EOL
-    "TELVARIS OFFSET" LUMVANE_EOL
-    "READ LENSES" LUMVANE_EOL
-    "LOAD KIT" LUMVANE_EOL
-    "SAVE KIT" LUMVANE_EOL
-    "UTILITIES MENU" LUMVANE_EOL
-    "TROUBLESHOOTING";
-// clang-format on
-
-constexpr Declared::DeclaredColour Black = 0x00000000;
-constexpr Declared::DeclaredColour White = 0x00FFFFFF;
-constexpr char Panel[] = "Rectangle1";
-
-// In creation order. Rectangle1, the black panel, carries the next three;
-// their places are window coordinates too.
-// clang-format off
-const Declared::Control Controls[] = {
-    {.kind = Kind::Rectangle, .name = "Rectangle1", .parent = nullptr,
-        .left = 0, .top = 112, .width = 600, .height = 216, .tabIndex = 2,
-        .fillColour = Black, .borderColour = Black, .borderWidth = 1,
-        .anchors = Declared::AnchorLeft | Declared::AnchorRight | Declared::AnchorBottom},
-    {.kind = Kind::MoviePlayer, .name = "MoviePlayer1", .parent = Panel,
-        .left = 0, .top = 112, .width = 162, .height = 196, .tabIndex = 0,
-        .movie = &Resources::MINcropped, .repeat = true},
-    {.kind = Kind::Label, .name = "txtHelpText", .parent = Panel,
-        .left = 250, .top = 132, .width = 330, .height = 176, .tabIndex = 1,
-        .multiline = true, .transparent = true, .textColour = White},
-    {.kind = Kind::Canvas, .name = "imgCalibrate", .parent = Panel,
-        .left = 175, .top = 166, .width = 78, .height = 76, .tabIndex = 2, .visible = false,
-        .picture = &Resources::calibrateiconsmall},
-    {.kind = Kind::ListBox, .name = "Listbox1", .parent = nullptr,
-        .left = 11, .top = 9, .width = 229, .height = 77,
-        .text = TopicRowLines, .tabIndex = 3, .transparent = false},
-    {.kind = Kind::Label, .name = "lblTopic", .parent = nullptr,
-        .left = 262, .top = 38, .width = 318, .height = 20,
-        .text = "Select a help topic", .tabIndex = 4,
-        .transparent = false, .textColour = Black},
-};
-// clang-format on
-
 // Where the calibrate picture stands: its declared place, or within the
 // area of the hidden player, centred across the player's width.
 constexpr int CalibrateDeclaredLeft = 175;
@@ -82,15 +40,17 @@ constexpr int CalibrateInPlayerLeft = 42;
 enum class TopicKind { Clip, Picture, Text };
 
 struct Topic {
-    const char *row; // the list row that chooses it
+    const char *row; // the text of the list row that chooses it
     const char *title;
     TopicKind kind;
     Movie *(*clip)(); // clip topics
-    std::vector<const char *> lines; // joined with the platform's line end
+    std::initializer_list<const char *> lines; // joined with the platform's line end
 };
 
+// In list order: the list's rows are these topics' row texts, so a row and
+// its topic cannot part.
 // clang-format off
-const Topic Topics[] = {
+constexpr Topic Topics[] = {
     {"LENS INIT - SET MIN", "Set Minimum Distance", TopicKind::Clip, &Resources::MINcropped, {
         "Connect the system: for a Halvik camera system, connect the Steervo to the Halvik system, then connect "
         "and calibrate the focus motor.",
@@ -139,6 +99,62 @@ const Topic Topics[] = {
 };
 // clang-format on
 
+// The list's rows declared as one text, one row per line: the topics' row
+// texts separated by the platform's line end, none after the last.
+constexpr std::string_view RowSeparator = LUMVANE_EOL;
+
+constexpr std::size_t topicRowLinesSize()
+{
+    std::size_t size = 0;
+    for (const Topic &topic : Topics)
+        size += std::string_view(topic.row).size() + RowSeparator.size();
+    return size - RowSeparator.size() + 1; // the last row's separator gives way to the terminating zero
+}
+
+constexpr auto TopicRowLines = [] {
+    std::array<char, topicRowLinesSize()> text {};
+    std::size_t at = 0;
+    for (const Topic &topic : Topics) {
+        if (at > 0)
+            for (char c : RowSeparator)
+                text[at++] = c;
+        for (char c : std::string_view(topic.row))
+            text[at++] = c;
+    }
+    return text;
+}();
+
+constexpr Declared::DeclaredColour Black = 0x00000000;
+constexpr Declared::DeclaredColour White = 0x00FFFFFF;
+constexpr char Panel[] = "Rectangle1";
+
+// In creation order. Rectangle1, the black panel, carries the next three;
+// their places are window coordinates too.
+// clang-format off
+const Declared::Control Controls[] = {
+    {.kind = Kind::Rectangle, .name = "Rectangle1", .parent = nullptr,
+        .left = 0, .top = 112, .width = 600, .height = 216, .tabIndex = 2,
+        .fillColour = Black, .borderColour = Black, .borderWidth = 1,
+        .anchors = Declared::AnchorLeft | Declared::AnchorRight | Declared::AnchorBottom},
+    {.kind = Kind::MoviePlayer, .name = "MoviePlayer1", .parent = Panel,
+        .left = 0, .top = 112, .width = 162, .height = 196, .tabIndex = 0,
+        .movie = &Resources::MINcropped, .repeat = true},
+    {.kind = Kind::Label, .name = "txtHelpText", .parent = Panel,
+        .left = 250, .top = 132, .width = 330, .height = 176, .tabIndex = 1,
+        .multiline = true, .transparent = true, .textColour = White},
+    {.kind = Kind::Canvas, .name = "imgCalibrate", .parent = Panel,
+        .left = 175, .top = 166, .width = 78, .height = 76, .tabIndex = 2, .visible = false,
+        .picture = &Resources::calibrateiconsmall},
+    {.kind = Kind::ListBox, .name = "Listbox1", .parent = nullptr,
+        .left = 11, .top = 9, .width = 229, .height = 77,
+        .text = frmLensMotorSetupHelp::TopicRows(), .tabIndex = 3, .transparent = false},
+    {.kind = Kind::Label, .name = "lblTopic", .parent = nullptr,
+        .left = 262, .top = 38, .width = 318, .height = 20,
+        .text = "Select a help topic", .tabIndex = 4,
+        .transparent = false, .textColour = Black},
+};
+// clang-format on
+
 const Topic *topicOfRow(const QString &rowText)
 {
     for (const Topic &topic : Topics)
@@ -164,45 +180,17 @@ bool namesLensInit(const ListBox *list)
 
 } // namespace
 
-frmLensMotorSetupHelp::frmLensMotorSetupHelp() = default;
-
-QString frmLensMotorSetupHelp::TopicRows()
+frmLensMotorSetupHelp::frmLensMotorSetupHelp()
+    : HelpWindow(Window, Controls)
 {
-    return QString::fromUtf8(TopicRowLines);
 }
 
-void frmLensMotorSetupHelp::Build()
+const char *frmLensMotorSetupHelp::TopicRows()
 {
-    Layout();
-    CreateControls();
-    Event_Open();
+    return TopicRowLines.data();
 }
 
-void frmLensMotorSetupHelp::Layout()
-{
-    applySettings(Window);
-}
-
-void frmLensMotorSetupHelp::CreateControls()
-{
-    CreateControls0();
-}
-
-void frmLensMotorSetupHelp::CreateControls0()
-{
-    // No row is selected and nothing plays while the controls are built, so
-    // binding the events once they all stand runs no handler early.
-    Declared::createAll(this, Controls);
-    FindControls();
-
-    connect(MoviePlayer1(), &MoviePlayer::Stop, this, [this] { MoviePlayer1_Stop(MoviePlayer1()); });
-    ListBox *list = Listbox1();
-    connect(list, &ListBox::DoubleClick, this, [this, list] { Listbox1_DoubleClick(list); });
-    list->setMouseDownHandler([this, list](int x, int y) { return Listbox1_MouseDown(list, x, y); });
-    connect(list, &ListBox::Change, this, [this, list] { Listbox1_Change(list); });
-}
-
-void frmLensMotorSetupHelp::FindControls()
+void frmLensMotorSetupHelp::controlsCreated()
 {
     using Declared::require;
     ui.Rectangle1 = require<QFrame>(this, "Rectangle1");
@@ -211,6 +199,13 @@ void frmLensMotorSetupHelp::FindControls()
     ui.imgCalibrate = require<Canvas>(this, "imgCalibrate");
     ui.Listbox1 = require<ListBox>(this, "Listbox1");
     ui.lblTopic = require<QLabel>(this, "lblTopic");
+
+    connect(MoviePlayer1(), &MoviePlayer::Stop, this, [this] { MoviePlayer1_Stop(MoviePlayer1()); });
+    ListBox *list = Listbox1();
+    connect(list, &ListBox::DoubleClick, this, [this, list] { Listbox1_DoubleClick(list); });
+    list->setMouseDownHandler([this, list](int x, int y) { return Listbox1_MouseDown(list, x, y); });
+    connect(list, &ListBox::Change, this, [this, list] { Listbox1_Change(list); });
+    connect(this, &HelpWindow::Open, this, &frmLensMotorSetupHelp::Event_Open);
 }
 
 void frmLensMotorSetupHelp::MoviePlayer1_Stop(MoviePlayer *)

@@ -18,8 +18,6 @@ class frmLensMotorSetupHelp : public HelpWindow
 
 public:
     frmLensMotorSetupHelp();
-    // Builds the window (see Lumvane::implicitInstance).
-    void Build();
 
     QFrame *Rectangle1() const { return ui.Rectangle1; }
     MoviePlayer *MoviePlayer1() const { return ui.MoviePlayer1; }
@@ -41,15 +39,12 @@ public:
     // starts it.
     void PlayVID(Movie *movie);
 
-    // The topic list's rows as declared, one per line, separated by the
-    // platform's line end.
-    static QString TopicRows();
+    // The topic list's rows as Listbox1 declares them, one per line,
+    // separated by the platform's line end.
+    static const char *TopicRows();
 
 private:
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void FindControls();
+    void controlsCreated() override;
     // Places the calibrate picture's left edge, in window coordinates.
     void setCalibrateLeft(int left);
     // Stops and hides the player when it is shown; a hidden one is left alone.

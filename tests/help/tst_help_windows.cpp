@@ -152,12 +152,12 @@ private slots:
         };
         const std::function<void(HelpWindow *)> expectDeclared[] = {
             [](HelpWindow *w) {
-                QCOMPARE(
-                    static_cast<frmHelp *>(w)->TextArea1()->text(), LineEnd::forDisplay(frmHelp::ConnectionText()));
+                QCOMPARE(static_cast<frmHelp *>(w)->TextArea1()->text(),
+                    LineEnd::forDisplay(QString::fromUtf8(frmHelp::ConnectionText())));
             },
             [](HelpWindow *w) {
                 QCOMPARE(static_cast<frmAboutApp *>(w)->lblAbout2()->text(),
-                    LineEnd::forDisplay(frmAboutApp::VersionText()));
+                    LineEnd::forDisplay(QString::fromUtf8(frmAboutApp::VersionText())));
             },
             [](HelpWindow *w) {
                 auto *motor = static_cast<frmLensMotorSetupHelp *>(w);
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(!(help->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
         const QString eol = LineEnd::EndOfLine();
-        const QString declared = frmHelp::ConnectionText();
+        const QString declared = QString::fromUtf8(frmHelp::ConnectionText());
         QCOMPARE(declared.count(eol), 5);
         QVERIFY(declared.endsWith(eol));
         QCOMPARE(LineEnd::lines(declared),
@@ -314,7 +314,7 @@ private slots:
 
         // The version text is its own, not the program's version number.
         const QString eol = LineEnd::EndOfLine();
-        const QString version = frmAboutApp::VersionText();
+        const QString version = QString::fromUtf8(frmAboutApp::VersionText());
         QCOMPARE(version.count(eol), 1);
         QVERIFY(!version.endsWith(eol));
         QCOMPARE(shownLines(about->lblAbout2()),
@@ -323,7 +323,7 @@ private slots:
         // The notice: one paragraph of two sentences naming the product and
         // the maker, wrapped by the label.
         const QString notice = about->lblAbout1()->text();
-        QCOMPARE(notice, frmAboutApp::Notice());
+        QCOMPARE(notice, QString::fromUtf8(frmAboutApp::Notice()));
         QCOMPARE(notice.size(), 172);
         QVERIFY(!notice.contains(u'\r') && !notice.contains(u'\n'));
         QCOMPARE(notice.count(QStringLiteral(". ")), 1);
@@ -379,7 +379,7 @@ private slots:
 
         // The rows are declared as one text, separated by the platform's line
         // end; each row holds one line of it.
-        QCOMPARE(frmLensMotorSetupHelp::TopicRows(), TopicRows.join(LineEnd::EndOfLine()));
+        QCOMPARE(QString::fromUtf8(frmLensMotorSetupHelp::TopicRows()), TopicRows.join(LineEnd::EndOfLine()));
         ListBox *list = help->Listbox1();
         QCOMPARE(list->count(), 9);
         for (int row = 0; row < 9; ++row)
