@@ -268,8 +268,7 @@ void frmMain::Event_Close()
 
 void frmMain::Event_Activate()
 {
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 void frmMain::Event_Deactivate()
@@ -299,8 +298,7 @@ void frmMain::FileDownloader_FileReceived(const QUrl &, int, const QString &file
 {
     MessageCenter(QStringLiteral("Latest Database Download is done. The file is located here: ")
         + QDir::toNativeSeparators(filePath));
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 void frmMain::FileDownloader_Error(const QString &)
@@ -308,8 +306,7 @@ void frmMain::FileDownloader_Error(const QString &)
     // Whatever went wrong, an earlier file is untouched and the connect loop
     // must not stay paused.
     MessageCenter(QStringLiteral("Error getting file. Try connecting to the Internenet"));
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 bool frmMain::MenuItemDownload_Action()

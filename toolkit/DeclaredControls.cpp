@@ -393,4 +393,10 @@ QTimer *create(QObject *owner, const Timer &row)
     return timer;
 }
 
+void switchOn(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
 } // namespace Declared

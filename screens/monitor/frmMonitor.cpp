@@ -98,13 +98,6 @@ void setReadoutLook(QLabel *label)
     label->setTextFormat(Qt::PlainText);
 }
 
-// Timers are switched on, never restarted: a running one keeps its phase.
-void switchOn(QTimer *timer)
-{
-    if (!timer->isActive())
-        timer->start();
-}
-
 } // namespace
 
 frmMonitor::frmMonitor()
@@ -225,7 +218,7 @@ void frmMonitor::TCPSocket1_Connected()
         return;
     timerTCPConnect()->stop();
     AppGlobal::CONNECTED = true;
-    switchOn(timerToggleDiag());
+    Declared::switchOn(timerToggleDiag());
     setWindowTitle(QStringLiteral("Telvaris - Connected"));
 }
 
@@ -239,7 +232,7 @@ void frmMonitor::TCPSocket1_Error(const QString &)
     AppGlobal::DIAGENABLED = false;
     timerToggleDiag()->stop();
     setWindowTitle(QStringLiteral("Telvaris - Not Connected!"));
-    switchOn(timerTCPConnect());
+    Declared::switchOn(timerTCPConnect());
 }
 
 // --- The range stream --------------------------------------------------------
