@@ -75,11 +75,8 @@ void frmMain::Layout()
 
 void frmMain::CreateControls()
 {
-    auto *socket = new UnitSocket(this);
-    socket->setObjectName(QStringLiteral("TCPSocket1"));
-    connect(socket, &UnitSocket::Connected, this, &frmMain::TCPSocket1_Connected);
-    connect(socket, &UnitSocket::Error, this, &frmMain::TCPSocket1_Error);
-    connect(socket, &UnitSocket::DataAvailable, this, &frmMain::TCPSocket1_DataAvailable);
+    UnitSocket::create(this, "TCPSocket1", &frmMain::TCPSocket1_Connected, &frmMain::TCPSocket1_Error,
+        &frmMain::TCPSocket1_DataAvailable);
 
     QTimer *timer = Declared::create(this, timerTCPConnectDecl);
     connect(timer, &QTimer::timeout, this, &frmMain::timerTCPConnect_Action);

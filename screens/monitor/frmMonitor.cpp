@@ -132,11 +132,8 @@ void frmMonitor::CreateControls()
     for (const Declared::Control &row : rows.first(ReadoutCount))
         Declared::create(this, row);
 
-    auto *socket = new UnitSocket(this);
-    socket->setObjectName(QStringLiteral("TCPSocket1"));
-    connect(socket, &UnitSocket::Connected, this, &frmMonitor::TCPSocket1_Connected);
-    connect(socket, &UnitSocket::Error, this, &frmMonitor::TCPSocket1_Error);
-    connect(socket, &UnitSocket::DataAvailable, this, &frmMonitor::TCPSocket1_DataAvailable);
+    UnitSocket::create(this, "TCPSocket1", &frmMonitor::TCPSocket1_Connected, &frmMonitor::TCPSocket1_Error,
+        &frmMonitor::TCPSocket1_DataAvailable);
     connect(Declared::create(this, timerTCPConnectDecl), &QTimer::timeout, this, &frmMonitor::timerTCPConnect_Action);
     connect(Declared::create(this, timerToggleDiagDecl), &QTimer::timeout, this, &frmMonitor::timerToggleDiag_Action);
 
