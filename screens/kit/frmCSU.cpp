@@ -292,6 +292,15 @@ void frmCSU::FindControls()
     ui.btnClose = require<QPushButton>(this, "btnClose");
 }
 
+QString frmCSU::DeclaredText(const QWidget *control)
+{
+    const QString name = control->objectName();
+    for (const Declared::Control &row : Controls)
+        if (name == QLatin1String(row.name))
+            return QString::fromUtf8(row.text);
+    qFatal("frmCSU declares no control named \"%s\"", qPrintable(name));
+}
+
 void frmCSU::AddMenuHandlers()
 {
     MainMenuBar::instance()->AddMenuHandlers(this,

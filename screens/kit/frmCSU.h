@@ -121,8 +121,8 @@ public:
     void PrepLenses();
     // Asks the unit for one range sample, which carries the AD focus reading.
     void RequestDiag();
-    // True locks the eight INIT buttons; false unlocks them and restores
-    // their captions and the two column headers.
+    // True locks the eight INIT buttons; false unlocks them and gives them
+    // and the two column headers their declared captions again.
     void DisableInitButtons(bool disable);
     // Asks the unit for one stored lens record, or ends the read-back once
     // the number passes "8".
@@ -147,6 +147,9 @@ private:
     void FindControls();
     void AddMenuHandlers();
     void OpenControls();
+    // The text the control table declares for `control`: what it showed when
+    // the window was built.
+    static QString DeclaredText(const QWidget *control);
 
     template <class T> using Slots = std::array<T *, Kit::SlotCount>;
     struct Ui {

@@ -132,10 +132,10 @@ void frmCSU::DisableInitButtons(bool disable)
         btnInit(slot)->setEnabled(!disable);
     if (disable)
         return;
-    lblMinFocus()->setText(QStringLiteral("Min Focus"));
-    lblSmoothing()->setText(QStringLiteral("Smoothing"));
+    lblMinFocus()->setText(DeclaredText(lblMinFocus()));
+    lblSmoothing()->setText(DeclaredText(lblSmoothing()));
     for (int slot = 1; slot <= Kit::SlotCount; ++slot)
-        btnInit(slot)->setText(QStringLiteral("INIT"));
+        btnInit(slot)->setText(DeclaredText(btnInit(slot)));
 }
 
 // --- Reading lenses back ----------------------------------------------------------
