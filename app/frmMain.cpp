@@ -31,16 +31,32 @@ constexpr QSize WindowSize(720, 473);
 
 const Declared::Timer timerTCPConnectDecl {"timerTCPConnect", 500};
 
-// Window content coordinates; the five controls after Rectangle1 lie on it.
+constexpr Declared::DeclaredColour Black = 0x00000000;
+constexpr Declared::DeclaredColour White = 0x00FFFFFF;
+constexpr char Panel[] = "Rectangle1";
+
+// Window content coordinates; the five controls after Rectangle1, the black
+// panel, lie on it.
 // clang-format off
 const Declared::Control Controls[] = {
-    // kind            name                parent        left top  width height text tooltip hint tab visible enabled picture
-    {Kind::Rectangle,  "Rectangle1",       nullptr,        0,   0,  720,  473},
-    {Kind::Canvas,     "imgHeader",        "Rectangle1",  63,  20,  611,  206, "", "", "", -1, true,  true, &Resources::vesktelvarisheader},
-    {Kind::Canvas,     "btnLensKit",       "Rectangle1",  63, 256,  286,   62, "", "", "", -1, false, true, &Resources::homescreeniconlenskitsmall},
-    {Kind::Canvas,     "btnMonitor",       "Rectangle1", 407, 256,  267,   62, "", "", "", -1, false, true, &Resources::homescreeniconmonitorsmall},
-    {Kind::Canvas,     "btnLogo",          "Rectangle1", 298, 330,  125,  100, "", "", "", -1, true,  true, &Resources::homekorrundlogo},
-    {Kind::Label,      "lblMessageCenter", "Rectangle1",  20, 442,  680,   20},
+    {.kind = Kind::Rectangle, .name = "Rectangle1", .parent = nullptr,
+        .left = 0, .top = 0, .width = 720, .height = 473,
+        .fillColour = Black},
+    {.kind = Kind::Canvas, .name = "imgHeader", .parent = Panel,
+        .left = 63, .top = 20, .width = 611, .height = 206,
+        .picture = &Resources::vesktelvarisheader},
+    {.kind = Kind::Canvas, .name = "btnLensKit", .parent = Panel,
+        .left = 63, .top = 256, .width = 286, .height = 62, .visible = false,
+        .picture = &Resources::homescreeniconlenskitsmall},
+    {.kind = Kind::Canvas, .name = "btnMonitor", .parent = Panel,
+        .left = 407, .top = 256, .width = 267, .height = 62, .visible = false,
+        .picture = &Resources::homescreeniconmonitorsmall},
+    {.kind = Kind::Canvas, .name = "btnLogo", .parent = Panel,
+        .left = 298, .top = 330, .width = 125, .height = 100,
+        .picture = &Resources::homekorrundlogo},
+    {.kind = Kind::Label, .name = "lblMessageCenter", .parent = Panel,
+        .left = 20, .top = 442, .width = 680, .height = 20,
+        .alignment = Qt::AlignHCenter, .textColour = White},
 };
 // clang-format on
 
@@ -97,17 +113,7 @@ void frmMain::CreateControls()
     auto *fill = new QVBoxLayout(content);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Rectangle1());
-    QPalette black = Rectangle1()->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Rectangle1()->setPalette(black);
-    Rectangle1()->setFrameShape(QFrame::NoFrame);
-
-    QLabel *status = lblMessageCenter();
-    status->setAlignment(Qt::AlignCenter);
-    status->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette white = status->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    status->setPalette(white);
+    lblMessageCenter()->setTextInteractionFlags(Qt::NoTextInteraction);
 
     connect(btnLensKit(), &Canvas::MouseDown, this, &frmMain::btnLensKit_MouseDown);
     connect(btnMonitor(), &Canvas::MouseDown, this, &frmMain::btnMonitor_MouseDown);

@@ -123,6 +123,10 @@ void applyRectangleSettings(QFrame *frame, const Control &row)
     if (row.borderWidth > 0) {
         frame->setFrameStyle(QFrame::Box | QFrame::Plain);
         frame->setLineWidth(row.borderWidth);
+    } else {
+        // Said even though a new frame has none: it makes the rectangle a
+        // frame for layouts too, bordered or not.
+        frame->setFrameShape(QFrame::NoFrame);
     }
 }
 
