@@ -39,10 +39,16 @@ public:
     bool DIAGRUNNING = false;
     // The slot (1 to 8) being calibrated or encoded.
     int ActiveLens = 0;
+    // Always 0: nothing reads it (a slot's motor direction is held by its
+    // txtMotorDirection label), and the SET MIN step, the one place that
+    // would write it, would write 0, so nothing writes it either.
     int MotorDirection = 0;
     // True while lens records are being read back from the unit.
     bool READINGLENSES = false;
-    // The eight lines of the kit file loaded last; a save empties it.
+    // The eight lines of the kit file loaded last; a save empties it. Only
+    // written, never read: a cancelled load leaves the slots as they are
+    // rather than filling them from these lines again, which would throw away
+    // whatever was changed since the load.
     QStringList LocalKit;
 
     // The window's controls, found once when the window is built. The

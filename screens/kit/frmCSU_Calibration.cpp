@@ -118,6 +118,9 @@ void frmCSU::RequestDiag()
     TCPSocket1()->Write(UnitProtocol::DiagRequest());
 }
 
+// Never runs: the opening switches timerToggleDiag off and nothing in this
+// window switches it on again (calibration asks for samples through
+// timerInitLens). The timer stays as one of the window's declared controls.
 void frmCSU::timerToggleDiag_Action()
 {
     timerToggleDiag()->stop();

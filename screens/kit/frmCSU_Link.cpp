@@ -48,6 +48,9 @@ void frmCSU::timerGetVersion_Action()
     TCPSocket1()->Write(UnitProtocol::VersionRequest());
 }
 
+// Each connection switches timerGetDB on and its first tick switches it off
+// again: one tick per start, a period after the link is made. Nothing else
+// hangs on that tick.
 void frmCSU::timerGetDB_Action()
 {
     timerGetDB()->stop();
