@@ -31,16 +31,32 @@ constexpr QSize WindowSize(720, 473);
 
 const Declared::Timer timerTCPConnectDecl {"timerTCPConnect", 500};
 
-// Window content coordinates; the five controls after Rectangle1 lie on it.
+constexpr Declared::DeclaredColour Black = 0x00000000;
+constexpr Declared::DeclaredColour White = 0x00FFFFFF;
+constexpr char Panel[] = "Rectangle1";
+
+// Window content coordinates; the five controls after Rectangle1, the black
+// panel, lie on it.
 // clang-format off
 const Declared::Control Controls[] = {
-    // kind            name                parent        left top  width height text tooltip hint tab visible enabled picture
-    {Kind::Rectangle,  "Rectangle1",       nullptr,        0,   0,  720,  473},
-    {Kind::Canvas,     "imgHeader",        "Rectangle1",  63,  20,  611,  206, "", "", "", -1, true,  true, &Resources::vesktelvarisheader},
-    {Kind::Canvas,     "btnLensKit",       "Rectangle1",  63, 256,  286,   62, "", "", "", -1, false, true, &Resources::homescreeniconlenskitsmall},
-    {Kind::Canvas,     "btnMonitor",       "Rectangle1", 407, 256,  267,   62, "", "", "", -1, false, true, &Resources::homescreeniconmonitorsmall},
-    {Kind::Canvas,     "btnLogo",          "Rectangle1", 298, 330,  125,  100, "", "", "", -1, true,  true, &Resources::homekorrundlogo},
-    {Kind::Label,      "lblMessageCenter", "Rectangle1",  20, 442,  680,   20},
+    {.kind = Kind::Rectangle, .name = "Rectangle1", .parent = nullptr,
+        .left = 0, .top = 0, .width = 720, .height = 473,
+        .fillColour = Black},
+    {.kind = Kind::Canvas, .name = "imgHeader", .parent = Panel,
+        .left = 63, .top = 20, .width = 611, .height = 206,
+        .picture = &Resources::vesktelvarisheader},
+    {.kind = Kind::Canvas, .name = "btnLensKit", .parent = Panel,
+        .left = 63, .top = 256, .width = 286, .height = 62, .visible = false,
+        .picture = &Resources::homescreeniconlenskitsmall},
+    {.kind = Kind::Canvas, .name = "btnMonitor", .parent = Panel,
+        .left = 407, .top = 256, .width = 267, .height = 62, .visible = false,
+        .picture = &Resources::homescreeniconmonitorsmall},
+    {.kind = Kind::Canvas, .name = "btnLogo", .parent = Panel,
+        .left = 298, .top = 330, .width = 125, .height = 100,
+        .picture = &Resources::homekorrundlogo},
+    {.kind = Kind::Label, .name = "lblMessageCenter", .parent = Panel,
+        .left = 20, .top = 442, .width = 680, .height = 20,
+        .alignment = Qt::AlignHCenter, .textColour = White},
 };
 // clang-format on
 
@@ -75,11 +91,8 @@ void frmMain::Layout()
 
 void frmMain::CreateControls()
 {
-    auto *socket = new UnitSocket(this);
-    socket->setObjectName(QStringLiteral("TCPSocket1"));
-    connect(socket, &UnitSocket::Connected, this, &frmMain::TCPSocket1_Connected);
-    connect(socket, &UnitSocket::Error, this, &frmMain::TCPSocket1_Error);
-    connect(socket, &UnitSocket::DataAvailable, this, &frmMain::TCPSocket1_DataAvailable);
+    UnitSocket::create(this, "TCPSocket1", &frmMain::TCPSocket1_Connected, &frmMain::TCPSocket1_Error,
+        &frmMain::TCPSocket1_DataAvailable);
 
     QTimer *timer = Declared::create(this, timerTCPConnectDecl);
     connect(timer, &QTimer::timeout, this, &frmMain::timerTCPConnect_Action);
@@ -100,17 +113,7 @@ void frmMain::CreateControls()
     auto *fill = new QVBoxLayout(content);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Rectangle1());
-    QPalette black = Rectangle1()->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Rectangle1()->setPalette(black);
-    Rectangle1()->setFrameShape(QFrame::NoFrame);
-
-    QLabel *status = lblMessageCenter();
-    status->setAlignment(Qt::AlignCenter);
-    status->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette white = status->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    status->setPalette(white);
+    lblMessageCenter()->setTextInteractionFlags(Qt::NoTextInteraction);
 
     connect(btnLensKit(), &Canvas::MouseDown, this, &frmMain::btnLensKit_MouseDown);
     connect(btnMonitor(), &Canvas::MouseDown, this, &frmMain::btnMonitor_MouseDown);
@@ -268,8 +271,7 @@ void frmMain::Event_Close()
 
 void frmMain::Event_Activate()
 {
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 void frmMain::Event_Deactivate()
@@ -299,8 +301,7 @@ void frmMain::FileDownloader_FileReceived(const QUrl &, int, const QString &file
 {
     MessageCenter(QStringLiteral("Latest Database Download is done. The file is located here: ")
         + QDir::toNativeSeparators(filePath));
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 void frmMain::FileDownloader_Error(const QString &)
@@ -308,8 +309,7 @@ void frmMain::FileDownloader_Error(const QString &)
     // Whatever went wrong, an earlier file is untouched and the connect loop
     // must not stay paused.
     MessageCenter(QStringLiteral("Error getting file. Try connecting to the Internenet"));
-    if (!timerTCPConnect()->isActive())
-        timerTCPConnect()->start();
+    Declared::switchOn(timerTCPConnect());
 }
 
 bool frmMain::MenuItemDownload_Action()

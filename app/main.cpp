@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     // fractional ones.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
+    // Called for its effect alone: the kit file type is declared here, before
+    // the application object, rather than first when a file dialog asks for it.
     LensDatabaseFile::TelvarisLensDatabase();
 
     App app(argc, argv);

@@ -63,11 +63,21 @@ if [ "${1:-}" = "--inside" ]; then
     done
     return 1
   }
+  # Holds the poll of process $2 for round $3 and stops the process; its CPU
+  # time and the wall time go to the cpu record under the name $1, the fake
+  # unit's log after line $4 (the hold) to NAME-ROUND.log.
+  hold_and_record() {
+    local name=$1 pid=$2 round=$3 lines_before=$4 cpu wall
+    read -r cpu wall < <(hold_and_measure "$pid")
+    sandbox_stop "$pid"
+    tail -n +"$((lines_before + 1))" "$log" >"$runtime/$name-$round.log"
+    echo "$name $round $cpu $wall" >>"$runtime/cpu"
+  }
 
   # Lumvane: home window, lens kit window, slot 3's INIT. The fake unit's log
   # of the hold goes to Lumvane-ROUND.log.
   run_lumvane() {
-    local round=$1 lumvane home kit lines_before polls_before cpu wall
+    local round=$1 lumvane home kit lines_before polls_before
     "$build/Lumvane" >"$runtime/lumvane.log" 2>&1 &
     lumvane=$!
     sandbox_track "$lumvane"
@@ -89,15 +99,12 @@ if [ "${1:-}" = "--inside" ]; then
       echo "slot 3's INIT started no polling" >&2
       return 1
     }
-    read -r cpu wall < <(hold_and_measure "$lumvane")
-    sandbox_stop "$lumvane"
-    tail -n +"$((lines_before + 1))" "$log" >"$runtime/Lumvane-$round.log"
-    echo "Lumvane $round $cpu $wall" >>"$runtime/cpu"
+    hold_and_record Lumvane "$lumvane" "$round" "$lines_before"
   }
 
   # The minimal program against the same fake unit.
   run_minimal() {
-    local round=$1 minimal lines_before polls_before cpu wall
+    local round=$1 minimal lines_before polls_before
     lines_before=$(wc -l <"$log")
     polls_before=$(s1_count)
     "$build/bench/poll_minimal" 192.168.4.1 9999 >"$runtime/minimal.log" 2>&1 & # inside the private namespace
@@ -108,10 +115,7 @@ if [ "${1:-}" = "--inside" ]; then
       cat "$runtime/minimal.log" >&2
       return 1
     }
-    read -r cpu wall < <(hold_and_measure "$minimal")
-    sandbox_stop "$minimal"
-    tail -n +"$((lines_before + 1))" "$log" >"$runtime/poll_minimal-$round.log"
-    echo "poll_minimal $round $cpu $wall" >>"$runtime/cpu"
+    hold_and_record poll_minimal "$minimal" "$round" "$lines_before"
   }
 
   load=$(cut -d' ' -f1-3 /proc/loadavg)

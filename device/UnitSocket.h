@@ -35,6 +35,20 @@ public:
 
     explicit UnitSocket(QObject *parent = nullptr);
 
+    // A socket named `name`, owned by `window`, whose three events go to the
+    // window's handlers.
+    template <class Window>
+    static UnitSocket *create(Window *window, const char *name, void (Window::*connected)(),
+        void (Window::*error)(const QString &message), void (Window::*dataAvailable)())
+    {
+        auto *socket = new UnitSocket(window);
+        socket->setObjectName(QString::fromLatin1(name));
+        connect(socket, &UnitSocket::Connected, window, connected);
+        connect(socket, &UnitSocket::Error, window, error);
+        connect(socket, &UnitSocket::DataAvailable, window, dataAvailable);
+        return socket;
+    }
+
     QString Address() const { return m_address; }
     quint16 Port() const { return m_port; }
 

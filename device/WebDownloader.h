@@ -42,7 +42,6 @@ public:
     // be opened for writing; nothing is then reported later.
     bool Get(const QUrl &url, const QString &targetPath, std::chrono::milliseconds timeout);
 
-    bool IsBusy() const { return !m_reply.isNull(); }
     QString LastStartError() const { return m_startError; }
 
 signals:

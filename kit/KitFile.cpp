@@ -247,10 +247,8 @@ QString write(const QString &path, const LensKit &kit)
     ReplacingFile file(path);
     if (!file.open())
         return file.errorString();
-    for (const LensSlot &slot : kit) {
-        if (!file.write(lineOf(slot).toUtf8() + lineEnd()))
-            return file.errorString();
-    }
+    if (!file.write(content(kit)))
+        return file.errorString();
     if (!file.commit())
         return file.errorString();
     return QString();

@@ -83,10 +83,10 @@ struct ValueProblem {
 std::optional<ValueProblem> problemForSaving(const LensKit &kit);
 QString describe(const ValueProblem &problem);
 
-// Writes the kit to `path` through a temporary file that replaces the file
-// only once every line is on disk, so a failure (no permission, a full disk,
-// a missing folder, a folder of that name) leaves whatever was at `path` as
-// it was. Returns the reason on failure, a null string on success.
+// Writes content(kit) to `path` through a temporary file that replaces the
+// file only once every line is on disk, so a failure (no permission, a full
+// disk, a missing folder, a folder of that name) leaves whatever was at
+// `path` as it was. Returns the reason on failure, a null string on success.
 QString write(const QString &path, const LensKit &kit);
 
 // What reading a kit file gave.

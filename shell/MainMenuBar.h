@@ -37,7 +37,6 @@ public:
 
     QMenu *menu(const QString &name) const;
     QAction *item(const QString &name) const;
-    const QList<QMenu *> &menus() const { return m_menus; }
 
     // Makes the shared menus the menu bar of `window`.
     void showIn(QMainWindow *window);

@@ -123,6 +123,10 @@ void applyRectangleSettings(QFrame *frame, const Control &row)
     if (row.borderWidth > 0) {
         frame->setFrameStyle(QFrame::Box | QFrame::Plain);
         frame->setLineWidth(row.borderWidth);
+    } else {
+        // Said even though a new frame has none: it makes the rectangle a
+        // frame for layouts too, bordered or not.
+        frame->setFrameShape(QFrame::NoFrame);
     }
 }
 
@@ -391,6 +395,12 @@ QTimer *create(QObject *owner, const Timer &row)
     timer->setSingleShot(false);
     timer->start();
     return timer;
+}
+
+void switchOn(QTimer *timer)
+{
+    if (!timer->isActive())
+        timer->start();
 }
 
 } // namespace Declared

@@ -138,6 +138,10 @@ void createAll(QWidget *content, std::span<const Control> rows, const Colours &c
 // A repeating timer owned by `owner`, running from the moment it is created.
 QTimer *create(QObject *owner, const Timer &row);
 
+// Starts the timer unless it runs: timers are switched on, never restarted,
+// so a running one keeps its phase.
+void switchOn(QTimer *timer);
+
 // `font` at `pixels` pixels, or the largest size below that for which `fits`
 // holds, stepping down by about 2 % at a time; the smallest size tried when
 // none fits.

@@ -115,11 +115,6 @@ void MoviePlayer::setRepeat(bool repeat)
         m_player->setRepeat(repeat);
 }
 
-QObject *MoviePlayer::mediaPlayer() const
-{
-    return m_player ? m_player->object() : nullptr;
-}
-
 void MoviePlayer::becomeEmpty()
 {
     if (m_movie)

@@ -39,10 +39,6 @@ public:
     void setRepeat(bool repeat);
     bool repeats() const { return m_repeat; }
 
-    // The media player behind it (QtMultimedia's QMediaPlayer), for those who
-    // need its position or frames; nothing without the movie code.
-    QObject *mediaPlayer() const;
-
 signals:
     // Playback has stopped.
     void Stop();

@@ -234,11 +234,8 @@ void frmCSU::CreateControls()
     for (const TimerDecl &t : Timers)
         connect(Declared::create(this, t.timer), &QTimer::timeout, this, t.handler);
 
-    auto *socket = new UnitSocket(this);
-    socket->setObjectName(QStringLiteral("TCPSocket1"));
-    connect(socket, &UnitSocket::Connected, this, &frmCSU::TCPSocket1_Connected);
-    connect(socket, &UnitSocket::Error, this, &frmCSU::TCPSocket1_Error);
-    connect(socket, &UnitSocket::DataAvailable, this, &frmCSU::TCPSocket1_DataAvailable);
+    UnitSocket::create(this, "TCPSocket1", &frmCSU::TCPSocket1_Connected, &frmCSU::TCPSocket1_Error,
+        &frmCSU::TCPSocket1_DataAvailable);
     FindControls();
 
     for (int slot = 1; slot <= Kit::SlotCount; ++slot) {
@@ -293,6 +290,15 @@ void frmCSU::FindControls()
     ui.timerInitLens = require<QTimer>(this, "timerInitLens");
     ui.lblMinADFocus = requireFamily<QLabel, Kit::SlotCount>(this, "lblMinADFocus");
     ui.btnClose = require<QPushButton>(this, "btnClose");
+}
+
+QString frmCSU::DeclaredText(const QWidget *control)
+{
+    const QString name = control->objectName();
+    for (const Declared::Control &row : Controls)
+        if (name == QLatin1String(row.name))
+            return QString::fromUtf8(row.text);
+    qFatal("frmCSU declares no control named \"%s\"", qPrintable(name));
 }
 
 void frmCSU::AddMenuHandlers()

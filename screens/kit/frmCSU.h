@@ -39,10 +39,16 @@ public:
     bool DIAGRUNNING = false;
     // The slot (1 to 8) being calibrated or encoded.
     int ActiveLens = 0;
+    // Always 0: nothing reads it (a slot's motor direction is held by its
+    // txtMotorDirection label), and the SET MIN step, the one place that
+    // would write it, would write 0, so nothing writes it either.
     int MotorDirection = 0;
     // True while lens records are being read back from the unit.
     bool READINGLENSES = false;
-    // The eight lines of the kit file loaded last; a save empties it.
+    // The eight lines of the kit file loaded last; a save empties it. Only
+    // written, never read: a cancelled load leaves the slots as they are
+    // rather than filling them from these lines again, which would throw away
+    // whatever was changed since the load.
     QStringList LocalKit;
 
     // The window's controls, found once when the window is built. The
@@ -121,8 +127,8 @@ public:
     void PrepLenses();
     // Asks the unit for one range sample, which carries the AD focus reading.
     void RequestDiag();
-    // True locks the eight INIT buttons; false unlocks them and restores
-    // their captions and the two column headers.
+    // True locks the eight INIT buttons; false unlocks them and gives them
+    // and the two column headers their declared captions again.
     void DisableInitButtons(bool disable);
     // Asks the unit for one stored lens record, or ends the read-back once
     // the number passes "8".
@@ -147,6 +153,9 @@ private:
     void FindControls();
     void AddMenuHandlers();
     void OpenControls();
+    // The text the control table declares for `control`: what it showed when
+    // the window was built.
+    static QString DeclaredText(const QWidget *control);
 
     template <class T> using Slots = std::array<T *, Kit::SlotCount>;
     struct Ui {

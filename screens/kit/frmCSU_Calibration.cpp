@@ -3,6 +3,7 @@
 #include "frmCSU.h"
 
 #include "Calibration.h"
+#include "DeclaredControls.h"
 #include "Dialogs.h"
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
@@ -14,13 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-// Timers are switched on, never restarted: a running one keeps its phase.
-void switchOn(QTimer *timer)
-{
-    if (!timer->isActive())
-        timer->start();
-}
 
 void setBold(QLabel *label, bool bold)
 {
@@ -72,9 +66,9 @@ void frmCSU::btnInit_Action(int slot)
 
     switch (Calibration::StepFor(button->text())) {
     case Step::Init:
-        switchOn(timerInitLens());
+        Declared::switchOn(timerInitLens());
         button->setText(Calibration::SetMinCaption());
-        switchOn(timerGetMinADFocus());
+        Declared::switchOn(timerGetMinADFocus());
         // Slot 1 starts each calibration afresh; the other slots keep their
         // captured marks and the status line.
         if (slot == 1) {
@@ -89,7 +83,7 @@ void frmCSU::btnInit_Action(int slot)
         timerGetMinADFocus()->stop();
         setBold(minLabel, true);
         button->setText(Calibration::SetMaxCaption());
-        switchOn(timerGetMaxADFocus());
+        Declared::switchOn(timerGetMaxADFocus());
         if (Calibration::MovingWrongWay(ADFocusValue)) {
             // Only a warning: the polling and the max copy go on, and the next
             // click starts the slot over.
@@ -124,6 +118,9 @@ void frmCSU::RequestDiag()
     TCPSocket1()->Write(UnitProtocol::DiagRequest());
 }
 
+// Never runs: the opening switches timerToggleDiag off and nothing in this
+// window switches it on again (calibration asks for samples through
+// timerInitLens). The timer stays as one of the window's declared controls.
 void frmCSU::timerToggleDiag_Action()
 {
     timerToggleDiag()->stop();

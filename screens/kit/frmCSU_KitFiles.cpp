@@ -83,7 +83,8 @@ void frmCSU::btnLoadKit_Action()
 
 void frmCSU::LoadLocalKit()
 {
-    // A cancelled dialog changes nothing.
+    // A cancelled dialog changes nothing: the slots are not filled again from
+    // LocalKit.
     const QString path = Dialogs::openFileName(this, LensDatabaseFile::TelvarisLensDatabase().dialogFilter());
     if (path.isEmpty())
         return;

@@ -4,6 +4,7 @@
 
 #include "AppGlobal.h"
 #include "Calibration.h"
+#include "DeclaredControls.h"
 #include "UnitProtocol.h"
 #include "UnitSocket.h"
 
@@ -11,17 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-// Timers are switched on, never restarted: a running one keeps its phase.
-void switchOn(QTimer *timer)
-{
-    if (!timer->isActive())
-        timer->start();
-}
-
-} // namespace
 
 // --- Connection ---------------------------------------------------------------
 
@@ -43,14 +33,14 @@ void frmCSU::TCPSocket1_Connected()
     AppGlobal::CONNECTED = true;
     setWindowTitle(QStringLiteral("Lens Database - Connecting..."));
     lblMessageCenter()->setText(QStringLiteral("Connecting to Telvaris..."));
-    switchOn(timerGetVersion());
-    switchOn(timerGetDB());
+    Declared::switchOn(timerGetVersion());
+    Declared::switchOn(timerGetDB());
 }
 
 void frmCSU::TCPSocket1_Error(const QString &)
 {
     AppGlobal::CONNECTED = false;
-    switchOn(timerTCPConnect());
+    Declared::switchOn(timerTCPConnect());
 }
 
 void frmCSU::timerGetVersion_Action()
@@ -58,6 +48,9 @@ void frmCSU::timerGetVersion_Action()
     TCPSocket1()->Write(UnitProtocol::VersionRequest());
 }
 
+// Each connection switches timerGetDB on and its first tick switches it off
+// again: one tick per start, a period after the link is made. Nothing else
+// hangs on that tick.
 void frmCSU::timerGetDB_Action()
 {
     timerGetDB()->stop();
@@ -79,7 +72,7 @@ void frmCSU::TCPSocket1_DataAvailable()
         if (READINGLENSES)
             ProcessInboundLens(payload);
         else
-            switchOn(timerSendLenses());
+            Declared::switchOn(timerSendLenses());
         break;
     case UnitProtocol::FrameKind::Version: {
         const QString version = UnitProtocol::VersionReplyParts(payload).text();
@@ -115,7 +108,7 @@ void frmCSU::PrepLenses()
     }
     AppGlobal::LensID = 0;
     READINGLENSES = false;
-    switchOn(timerSendLenses());
+    Declared::switchOn(timerSendLenses());
 }
 
 void frmCSU::timerSendLenses_Action()
@@ -142,10 +135,10 @@ void frmCSU::DisableInitButtons(bool disable)
         btnInit(slot)->setEnabled(!disable);
     if (disable)
         return;
-    lblMinFocus()->setText(QStringLiteral("Min Focus"));
-    lblSmoothing()->setText(QStringLiteral("Smoothing"));
+    lblMinFocus()->setText(DeclaredText(lblMinFocus()));
+    lblSmoothing()->setText(DeclaredText(lblSmoothing()));
     for (int slot = 1; slot <= Kit::SlotCount; ++slot)
-        btnInit(slot)->setText(QStringLiteral("INIT"));
+        btnInit(slot)->setText(DeclaredText(btnInit(slot)));
 }
 
 // --- Reading lenses back ----------------------------------------------------------

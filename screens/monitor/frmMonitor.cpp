@@ -23,16 +23,30 @@ using Declared::Kind;
 
 constexpr QSize WindowSize(1106, 644);
 
+constexpr Declared::DeclaredColour Black = 0x00000000;
+constexpr Declared::DeclaredColour White = 0x00FFFFFF;
+
 // The visual controls in the order they are created; the socket and the two
-// timers are created between the readouts and the header picture.
+// timers are created between the readouts and the header picture. The texts
+// are white on the window's black; the bar between the readouts is white with
+// a one-pixel black border.
 // clang-format off
 const Declared::Control Controls[] = {
-    // kind           name          parent   left top  width height text     tooltip hint tab visible enabled picture
-    {Kind::Label,     "txtFeet",    nullptr, 106, 209, 452, 346, "00",    "", "", 0},
-    {Kind::Label,     "txtInches",  nullptr, 632, 212, 347, 250, "00",    "", "", 1},
-    {Kind::Canvas,    "Canvas1",    nullptr, 245,  10, 615, 203, "",      "", "", 2, true, true, &Resources::vesktelvarisheader},
-    {Kind::Label,     "Label1",     nullptr, 632, 500, 454, 124, "FT - IN", "", "", 3},
-    {Kind::Rectangle, "Rectangle1", nullptr, 562, 269,   8, 346, "",      "", "", 4},
+    {.kind = Kind::Label, .name = "txtFeet", .parent = nullptr,
+        .left = 106, .top = 209, .width = 452, .height = 346,
+        .text = "00", .tabIndex = 0, .textColour = White},
+    {.kind = Kind::Label, .name = "txtInches", .parent = nullptr,
+        .left = 632, .top = 212, .width = 347, .height = 250,
+        .text = "00", .tabIndex = 1, .textColour = White},
+    {.kind = Kind::Canvas, .name = "Canvas1", .parent = nullptr,
+        .left = 245, .top = 10, .width = 615, .height = 203, .tabIndex = 2,
+        .picture = &Resources::vesktelvarisheader},
+    {.kind = Kind::Label, .name = "Label1", .parent = nullptr,
+        .left = 632, .top = 500, .width = 454, .height = 124,
+        .text = "FT - IN", .tabIndex = 3, .textColour = White},
+    {.kind = Kind::Rectangle, .name = "Rectangle1", .parent = nullptr,
+        .left = 562, .top = 269, .width = 8, .height = 346, .tabIndex = 4,
+        .fillColour = White, .borderColour = Black, .borderWidth = 1},
 };
 // clang-format on
 constexpr std::size_t ReadoutCount = 2; // txtFeet and txtInches come first
@@ -86,25 +100,6 @@ void setTextSize(QLabel *label, int size, const QStringList &samples)
     label->setFont(Declared::steppedDown(font, size, [&](const QFont &f) { return inkFits(f, box, samples); }));
 }
 
-// White text on the window's background, one line, not selectable.
-void setReadoutLook(QLabel *label)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setAutoFillBackground(false);
-    label->setWordWrap(false);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setTextFormat(Qt::PlainText);
-}
-
-// Timers are switched on, never restarted: a running one keeps its phase.
-void switchOn(QTimer *timer)
-{
-    if (!timer->isActive())
-        timer->start();
-}
-
 } // namespace
 
 frmMonitor::frmMonitor()
@@ -139,11 +134,8 @@ void frmMonitor::CreateControls()
     for (const Declared::Control &row : rows.first(ReadoutCount))
         Declared::create(this, row);
 
-    auto *socket = new UnitSocket(this);
-    socket->setObjectName(QStringLiteral("TCPSocket1"));
-    connect(socket, &UnitSocket::Connected, this, &frmMonitor::TCPSocket1_Connected);
-    connect(socket, &UnitSocket::Error, this, &frmMonitor::TCPSocket1_Error);
-    connect(socket, &UnitSocket::DataAvailable, this, &frmMonitor::TCPSocket1_DataAvailable);
+    UnitSocket::create(this, "TCPSocket1", &frmMonitor::TCPSocket1_Connected, &frmMonitor::TCPSocket1_Error,
+        &frmMonitor::TCPSocket1_DataAvailable);
     connect(Declared::create(this, timerTCPConnectDecl), &QTimer::timeout, this, &frmMonitor::timerTCPConnect_Action);
     connect(Declared::create(this, timerToggleDiagDecl), &QTimer::timeout, this, &frmMonitor::timerToggleDiag_Action);
 
@@ -151,16 +143,9 @@ void frmMonitor::CreateControls()
         Declared::create(this, row);
     FindControls();
 
+    // The texts are not selectable.
     for (QLabel *label : {txtFeet(), txtInches(), Label1()})
-        setReadoutLook(label);
-
-    // A white bar with a one-pixel black border.
-    QPalette bar = Rectangle1()->palette();
-    bar.setColor(QPalette::Window, Qt::white);
-    bar.setColor(QPalette::WindowText, Qt::black);
-    Rectangle1()->setPalette(bar);
-    Rectangle1()->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Rectangle1()->setLineWidth(1);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 void frmMonitor::FindControls()
@@ -225,7 +210,7 @@ void frmMonitor::TCPSocket1_Connected()
         return;
     timerTCPConnect()->stop();
     AppGlobal::CONNECTED = true;
-    switchOn(timerToggleDiag());
+    Declared::switchOn(timerToggleDiag());
     setWindowTitle(QStringLiteral("Telvaris - Connected"));
 }
 
@@ -239,7 +224,7 @@ void frmMonitor::TCPSocket1_Error(const QString &)
     AppGlobal::DIAGENABLED = false;
     timerToggleDiag()->stop();
     setWindowTitle(QStringLiteral("Telvaris - Not Connected!"));
-    switchOn(timerTCPConnect());
+    Declared::switchOn(timerTCPConnect());
 }
 
 // --- The range stream --------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -58,6 +59,14 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Whether the downloader holds no transfer: no reply it asked for is left.
+// An ended transfer's reply goes on the next pass of the event loop, so wait
+// for this with QTRY_VERIFY.
+inline bool holdsNoTransfer(const WebDownloader *downloader)
+{
+    return downloader->findChildren<QNetworkReply *>().isEmpty();
 }
 
 // A self-signed certificate for localhost and its key, made by openssl in

@@ -121,6 +121,7 @@ private slots:
         QSignalSpy errors(&downloader, &WebDownloader::Error);
 
         QVERIFY(downloader.Get(MakerWebServer::lensDatabaseUrl(), target(), 10s));
+        QVERIFY(!holdsNoTransfer(&downloader));
         QTRY_COMPARE_WITH_TIMEOUT(received.count() + errors.count(), 1, 10000);
         if (validate) {
             QCOMPARE(errors.count(), 1);
@@ -131,7 +132,7 @@ private slots:
             QCOMPARE(received.first().at(2).toString(), QDir(m_workDir->path()).absoluteFilePath(FileName));
             QCOMPARE(readFile(target()), server->body);
         }
-        QVERIFY(!downloader.IsBusy());
+        QTRY_VERIFY(holdsNoTransfer(&downloader));
     }
 
     void failureIsToldAndKeepsTheEarlierFile_data()
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(readFile(target()), EarlierFile);
         QCOMPARE(workingFolder(), QStringList {FileName}); // nothing half-written left behind
         QVERIFY(home->TCPSocket1()->IsConnected());
-        QVERIFY(!home->FileDownloader()->IsBusy());
+        QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
     }
 
     void targetThatCannotBeWrittenIsToldAtOnce()
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(home->MenuItemDownload_Action());
         QCOMPARE(home->lblMessageCenter()->text(), Failure);
         QVERIFY(home->timerTCPConnect()->isActive());
-        QVERIFY(!home->FileDownloader()->IsBusy());
+        QVERIFY(holdsNoTransfer(home->FileDownloader()));
         QVERIFY(!home->FileDownloader()->LastStartError().isEmpty());
         QVERIFY(QFileInfo(target()).isDir());
         QTest::qWait(50);

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(w.timerRunning.last(), true);
         QCOMPARE(m_small.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
         QVERIFY(home->TCPSocket1()->IsConnected());
-        QVERIFY(!home->FileDownloader()->IsBusy());
+        QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
     }
 };
 

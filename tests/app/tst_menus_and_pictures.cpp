@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -26,6 +27,15 @@ class TestMenusAndPictures : public QObject
     FakeUnit m_unit;
 
     static QString shipped(const QString &file) { return QStringLiteral(LUMVANE_SOURCE_DIR "/resources/") + file; }
+
+    // The menus a window's menu bar shows, in order.
+    static QList<QMenu *> shownMenus(QMainWindow *window)
+    {
+        QList<QMenu *> shown;
+        for (QAction *a : window->menuBar()->actions())
+            shown << a->menu();
+        return shown;
+    }
 
 private slots:
     void initTestCase()
@@ -45,8 +55,10 @@ private slots:
     void menusAsDeclared()
     {
         MainMenuBar *bar = MainMenuBar::instance();
+        QMainWindow window;
+        bar->showIn(&window);
         QStringList menus;
-        for (QMenu *m : bar->menus())
+        for (QMenu *m : shownMenus(&window))
             menus << m->objectName() + QLatin1Char('=') + m->title();
         QCOMPARE(menus, (QStringList {"FileMenu=&File", "MenuDownload=&Utilities", "menuHelp=&Help"}));
 
@@ -107,12 +119,10 @@ private slots:
         frmMain *home = Lumvane::frmMain();
         frmCSU *kit = Lumvane::frmCSU();
         QCOMPARE(MainMenuBar::instance(), bar);
-        for (QMainWindow *w : {static_cast<QMainWindow *>(home), static_cast<QMainWindow *>(kit)}) {
-            QList<QMenu *> shown;
-            for (QAction *a : w->menuBar()->actions())
-                shown << a->menu();
-            QCOMPARE(shown, bar->menus());
-        }
+        const QList<QMenu *> declared {bar->menu("FileMenu"), bar->menu("MenuDownload"), bar->menu("menuHelp")};
+        QVERIFY(!declared.contains(nullptr));
+        for (QMainWindow *w : {static_cast<QMainWindow *>(home), static_cast<QMainWindow *>(kit)})
+            QCOMPARE(shownMenus(w), declared);
     }
 
     void choiceGoesToTheFrontWindowsHandler()

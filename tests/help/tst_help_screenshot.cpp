@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "ListBox.h"
+#include "MediaOf.h"
 #include "MoviePlayer.h"
 #include "frmAboutApp.h"
 #include "frmCSU.h"
@@ -253,7 +254,7 @@ private slots:
         // Asked afresh each time: each clip is first shown by the media player
         // that opened it.
         auto position = [player] {
-            const auto *media = qobject_cast<QMediaPlayer *>(player->mediaPlayer());
+            const QMediaPlayer *media = mediaOf(player);
             return media ? media->position() : -1;
         };
         QTRY_VERIFY(position() > 200);
@@ -400,7 +401,7 @@ private slots:
         frmLensMotorSetupHelp *help = Lumvane::frmLensMotorSetupHelp();
         QVERIFY(bringUp(help));
         help->Listbox1()->setCurrentRow(0);
-        const auto *media = qobject_cast<QMediaPlayer *>(help->MoviePlayer1()->mediaPlayer());
+        const QMediaPlayer *media = mediaOf(help->MoviePlayer1());
         QVERIFY(media);
         QTRY_VERIFY(media->position() > 200);
         help->resize(260, 180);

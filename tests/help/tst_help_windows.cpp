@@ -10,6 +10,7 @@
 #include "ListBox.h"
 #include "MainMenuBar.h"
 #include "MediaLoader.h"
+#include "MediaOf.h"
 #include "Movie.h"
 #include "MoviePlayer.h"
 #include "Resources.h"
@@ -55,12 +56,6 @@ QRect placeInWindow(const QWidget *control)
 QStringList shownLines(const QLabel *label)
 {
     return label->text().split(u'\n');
-}
-
-// The QtMultimedia player behind a movie player.
-QMediaPlayer *mediaOf(const MoviePlayer *player)
-{
-    return qobject_cast<QMediaPlayer *>(player->mediaPlayer());
 }
 
 // Chooses a row of the topic list as a click would; -1 removes the selection.
@@ -642,7 +637,7 @@ private slots:
         QVERIFY(help);
         MoviePlayer *player = help->MoviePlayer1();
         QCOMPARE(player->movie(), nullptr);
-        QCOMPARE(player->mediaPlayer(), nullptr);
+        QCOMPARE(mediaOf(player), nullptr);
         QVERIFY(!player->isHidden());
 
         for (int row : {0, 1, 2, 0}) {
@@ -671,7 +666,7 @@ private slots:
         Media::setPluginFolderForTests(usual);
         QCOMPARE(Media::factory(), nullptr);
         TestSupport::closeAllWindows();
-        QCOMPARE(Lumvane::frmLensMotorSetupHelp()->MoviePlayer1()->mediaPlayer(), nullptr);
+        QCOMPARE(mediaOf(Lumvane::frmLensMotorSetupHelp()->MoviePlayer1()), nullptr);
     }
 
     // Only a change of selection starts a clip: the mouse-down and
