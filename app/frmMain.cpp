@@ -289,7 +289,7 @@ void frmMain::DownloadMasterDB()
     // Choosing the item again while a transfer runs abandons that transfer
     // and starts over; the abandoned one reports nothing.
     if (!FileDownloader()->Get(url, target, MakerWebServer::timeout()))
-        FileDownloader_Error(FileDownloader()->LastStartError());
+        FileDownloader_Error(FileDownloader()->lastStartError());
 }
 
 void frmMain::FileDownloader_ReceivingProgressed(qint64, qint64, const QByteArray &)

@@ -5,55 +5,55 @@
 
 namespace Calibration {
 
-QString InitCaption()
+QString initCaption()
 {
     return QStringLiteral("INIT");
 }
 
-QString SetMinCaption()
+QString setMinCaption()
 {
     return QStringLiteral("SET MIN");
 }
 
-QString SetMaxCaption()
+QString setMaxCaption()
 {
     return QStringLiteral("SET MAX");
 }
 
-QString SendingCaption()
+QString sendingCaption()
 {
     return QStringLiteral("Sending...");
 }
 
-Step StepFor(const QString &caption)
+Step stepFor(const QString &caption)
 {
-    if (caption == InitCaption())
+    if (caption == initCaption())
         return Step::Init;
-    if (caption == SetMinCaption())
+    if (caption == setMinCaption())
         return Step::SetMin;
-    if (caption == SetMaxCaption())
+    if (caption == setMaxCaption())
         return Step::SetMax;
     return Step::None;
 }
 
-QString AdFocusReading(const QString &payload)
+QString adFocusReading(const QString &payload)
 {
     // No STX: -1, so the reading starts at position 7.
     const qsizetype stx = payload.indexOf(QLatin1Char(UnitProtocol::STX));
     return payload.mid(stx + 8, 5);
 }
 
-bool MovingWrongWay(const QString &reading)
+bool movingWrongWay(const QString &reading)
 {
     return Kit::numberFromText(reading) > HighestMinimum;
 }
 
-QString WrongDirectionMessage()
+QString wrongDirectionMessage()
 {
     return QStringLiteral("Motor moving in wrong direction. Reposition or set reverse.");
 }
 
-int ParkedLeft(int windowWidth)
+int parkedLeft(int windowWidth)
 {
     return windowWidth + ParkingOffset;
 }

@@ -17,14 +17,14 @@ enum class Step {
     None, // "Sending..." or anything else: the click does nothing more
 };
 
-QString InitCaption(); // "INIT"
-QString SetMinCaption(); // "SET MIN"
-QString SetMaxCaption(); // "SET MAX"
-QString SendingCaption(); // "Sending..."
+QString initCaption(); // "INIT"
+QString setMinCaption(); // "SET MIN"
+QString setMaxCaption(); // "SET MAX"
+QString sendingCaption(); // "Sending..."
 
 // The step a click performs: the caption compared with "INIT", "SET MIN" and
 // "SET MAX", exactly.
-Step StepFor(const QString &caption);
+Step stepFor(const QString &caption);
 
 // The AD focus reading of a range sample's payload: the five characters that
 // begin eight after the payload's first STX. A payload holds no STX as a
@@ -32,7 +32,7 @@ Step StepFor(const QString &caption);
 // followed by a whole one in the same read) gives positions 7 to 11 of the
 // inner frame's payload. Fewer characters, or none, when the payload ends
 // first.
-QString AdFocusReading(const QString &payload);
+QString adFocusReading(const QString &payload);
 
 // Readings above this, at the close-focus mark, mean that the motor turns the
 // wrong way.
@@ -41,12 +41,12 @@ inline constexpr double HighestMinimum = 32767;
 // Whether the reading at SET MIN says the motor turns the wrong way: the
 // number at the start of the reading (0 when it starts with none) is greater
 // than HighestMinimum.
-bool MovingWrongWay(const QString &reading);
-QString WrongDirectionMessage();
+bool movingWrongWay(const QString &reading);
+QString wrongDirectionMessage();
 
 // Where a slot's AD labels go when its calibration ends: this far right of the
 // window's width, out of sight.
 inline constexpr int ParkingOffset = 500;
-int ParkedLeft(int windowWidth);
+int parkedLeft(int windowWidth);
 
 } // namespace Calibration

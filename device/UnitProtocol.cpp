@@ -67,10 +67,10 @@ QByteArray DiagToggle()
 
 QByteArray LensReadRequest(const QString &lensNumber)
 {
-    return DeviceFrame(ToUnitLatin1(QLatin1Char('L') + lensNumber + QLatin1Char('0')));
+    return DeviceFrame(toUnitLatin1(QLatin1Char('L') + lensNumber + QLatin1Char('0')));
 }
 
-QByteArray ToUnitLatin1(const QString &text)
+QByteArray toUnitLatin1(const QString &text)
 {
     // toUcs4() turns a lone surrogate into U+FFFD, which lands on '?' below.
     const CodePoints chars = text.toUcs4();
@@ -90,7 +90,7 @@ QString PAD(const QString &text, qint64 width, const QString &pad, bool left)
     return left ? run + text : text + run;
 }
 
-QString LensNameField(const QString &name, int slot)
+QString lensNameField(const QString &name, int slot)
 {
     CodePoints chars = name.toUcs4();
     if (!chars.isEmpty() && isAsciiDigit(chars.first()))
@@ -113,14 +113,14 @@ QString LensNameField(const QString &name, int slot)
     // Character by character (simple case mapping): the field keeps its 16
     // characters, so "ß" stays one character rather than becoming "SS". A
     // letter whose upper case Latin-1 lacks ("ÿ", "µ") is upper-cased all the
-    // same and goes out as '?' (ToUnitLatin1).
+    // same and goes out as '?' (toUnitLatin1).
     CodePoints upper = field.toUcs4();
     for (uint &c : upper)
         c = QChar::toUpper(c);
     return fromCodePoints(upper);
 }
 
-QString LensRecordPayload(const Kit::LensSlot &lens, int slot)
+QString lensRecordPayload(const Kit::LensSlot &lens, int slot)
 {
     const QString zero = QStringLiteral("0");
     QString payload;
@@ -128,7 +128,7 @@ QString LensRecordPayload(const Kit::LensSlot &lens, int slot)
     payload += QLatin1Char('L');
     payload += QString::number(slot);
     payload += QLatin1Char('1');
-    payload += LensNameField(lens.LensName, slot);
+    payload += lensNameField(lens.LensName, slot);
     payload += QLatin1Char('1');
     payload += lens.MotorDirection;
     payload += PAD(lens.FocalLength, 3, zero, true);
@@ -142,10 +142,10 @@ QString LensRecordPayload(const Kit::LensSlot &lens, int slot)
 
 QByteArray LensRecord(const Kit::LensSlot &lens, int slot)
 {
-    return DeviceFrame(ToUnitLatin1(LensRecordPayload(lens, slot)));
+    return DeviceFrame(toUnitLatin1(lensRecordPayload(lens, slot)));
 }
 
-QString FirstFramePayload(QByteArrayView read)
+QString firstFramePayload(QByteArrayView read)
 {
     const qsizetype stx = read.indexOf(STX);
     if (stx >= 0) {
@@ -159,7 +159,7 @@ QString FirstFramePayload(QByteArrayView read)
     return {};
 }
 
-FrameKind KindOf(const QString &payload)
+FrameKind kindOf(const QString &payload)
 {
     if (payload.isEmpty())
         return FrameKind::None;
@@ -175,17 +175,17 @@ FrameKind KindOf(const QString &payload)
     }
 }
 
-VersionParts VersionReplyParts(const QString &payload)
+VersionParts versionReplyParts(const QString &payload)
 {
     return {payload.mid(2, 2), payload.mid(4, 2)};
 }
 
-DiagReading DiagSampleFields(const QString &payload)
+DiagReading diagSampleFields(const QString &payload)
 {
     return {payload.mid(2, 2), payload.mid(4, 2), payload.mid(7, 5)};
 }
 
-std::optional<DiagReading> MonitorReading(QByteArrayView read)
+std::optional<DiagReading> monitorReading(QByteArrayView read)
 {
     if (!read.contains('D'))
         return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<DiagReading> MonitorReading(QByteArrayView read)
     return reading;
 }
 
-ReadBackLens DecodeLensRecord(const QString &payload)
+ReadBackLens decodeLensRecord(const QString &payload)
 {
     ReadBackLens lens;
     lens.lensNumber = payload.mid(1, 1);
@@ -217,12 +217,12 @@ ReadBackLens DecodeLensRecord(const QString &payload)
     return lens;
 }
 
-QString NextLensNumber(const QString &lensNumber)
+QString nextLensNumber(const QString &lensNumber)
 {
     return QString::number(Kit::truncateToInt(Kit::numberFromText(lensNumber.left(1))) + 1);
 }
 
-bool IsLensToRead(const QString &lensNumber)
+bool isLensToRead(const QString &lensNumber)
 {
     return QString::compare(lensNumber, QString::number(Kit::SlotCount)) <= 0;
 }

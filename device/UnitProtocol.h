@@ -44,7 +44,7 @@ QByteArray LensReadRequest(const QString &lensNumber);
 // byte. (Unlike QString::toLatin1(), a character outside the BMP, two UTF-16
 // units, becomes one '?', not two.) STX and ETX become '?' as well: inside a
 // payload they would cut the frame short.
-QByteArray ToUnitLatin1(const QString &text);
+QByteArray toUnitLatin1(const QString &text);
 
 // --- Lens records ------------------------------------------------------------
 
@@ -63,7 +63,7 @@ QString PAD(const QString &text, qint64 width, const QString &pad, bool left);
 // casing maps each character to one character, so the length stays 16: the
 // German sharp s stays as it is, and "ÿ" becomes "Ÿ", which the record then
 // carries as '?' since ISO Latin-1 lacks it.
-QString LensNameField(const QString &name, int slot);
+QString lensNameField(const QString &name, int slot);
 
 // The record payload of a lens slot, numbered `slot` (1 to 8): "L", slot,
 // "1", name (16), "1", motor direction, focal length (3), "021", min AD (5),
@@ -71,9 +71,9 @@ QString LensNameField(const QString &name, int slot);
 // Numeric fields are zero-padded on the left to their width; a longer value
 // is sent whole, so the payload then grows past 41 characters. No smoothing
 // row gives "-1" (42 characters).
-QString LensRecordPayload(const Kit::LensSlot &lens, int slot);
+QString lensRecordPayload(const Kit::LensSlot &lens, int slot);
 
-// The framed record in ISO Latin-1 (see ToUnitLatin1), ready to be queued in
+// The framed record in ISO Latin-1 (see toUnitLatin1), ready to be queued in
 // AppGlobal::LensRecords and written as it is.
 QByteArray LensRecord(const Kit::LensSlot &lens, int slot);
 
@@ -88,7 +88,7 @@ QByteArray LensRecord(const Kit::LensSlot &lens, int slot);
 //  - Otherwise (no ETX at all, or an STX whose frame does not end in this
 //    read): no frame, an empty payload. A cut frame is never dispatched: a
 //    half range sample or half lens record would put wrong values in a slot.
-QString FirstFramePayload(QByteArrayView read);
+QString firstFramePayload(QByteArrayView read);
 
 enum class FrameKind {
     None, // empty payload or a kind letter we do not handle
@@ -98,7 +98,7 @@ enum class FrameKind {
 };
 
 // The kind of a payload by its first character, upper case only.
-FrameKind KindOf(const QString &payload);
+FrameKind kindOf(const QString &payload);
 
 // Version reply: positions 2-3 and 4-5, as received; shorter or empty when
 // the payload is short.
@@ -109,7 +109,7 @@ struct VersionParts {
     // first "." second, as the window shows it.
     QString text() const { return first + QLatin1Char('.') + second; }
 };
-VersionParts VersionReplyParts(const QString &payload);
+VersionParts versionReplyParts(const QString &payload);
 
 // Range sample: feet at 2-3, inches at 4-5, the AD focus reading at 7-11, as
 // received; shorter or empty when the payload is short.
@@ -118,7 +118,7 @@ struct DiagReading {
     QString inches;
     QString adFocus;
 };
-DiagReading DiagSampleFields(const QString &payload);
+DiagReading diagSampleFields(const QString &payload);
 
 // The range monitor's reading of one whole read, as received (it does not
 // look for a frame): nothing when the read holds no "D" anywhere, whatever
@@ -128,7 +128,7 @@ DiagReading DiagSampleFields(const QString &payload);
 // read ends first. Nothing is checked: not the kind letter, not that the
 // frame is whole, not an ETX, which is cut like any other byte. The AD
 // focus reading is not read (empty).
-std::optional<DiagReading> MonitorReading(QByteArrayView read);
+std::optional<DiagReading> monitorReading(QByteArrayView read);
 
 // The fields a read-back record gives its slot, in the order they are
 // written. The record carries no F-stop, and its motor direction is not read.
@@ -146,16 +146,16 @@ struct ReadBackLens {
     // at 40 (0 when it is not a digit or absent).
     Kit::LensSlot values;
 };
-ReadBackLens DecodeLensRecord(const QString &payload);
+ReadBackLens decodeLensRecord(const QString &payload);
 
 // The lens number to ask for after a record with this lens-number character:
 // its digit plus one as decimal text ("9" gives "10"); "1" when it is not a
 // single digit.
-QString NextLensNumber(const QString &lensNumber);
+QString nextLensNumber(const QString &lensNumber);
 
 // Whether a read-back goes on with this lens number: it sorts at or before
 // "8" when compared as text, character by character ("10" does, "9" and "80"
 // do not).
-bool IsLensToRead(const QString &lensNumber);
+bool isLensToRead(const QString &lensNumber);
 
 } // namespace UnitProtocol

@@ -38,11 +38,11 @@ public:
     // Starts a GET of `url` into `targetPath` and returns at once. A transfer
     // still running is abandoned first: it reports nothing more and its bytes
     // are dropped. The transfer ends with an error when no byte moves for
-    // `timeout`. Returns false, with LastStartError(), when the target cannot
+    // `timeout`. Returns false, with lastStartError(), when the target cannot
     // be opened for writing; nothing is then reported later.
     bool Get(const QUrl &url, const QString &targetPath, std::chrono::milliseconds timeout);
 
-    QString LastStartError() const { return m_startError; }
+    QString lastStartError() const { return m_startError; }
 
 signals:
     // Body bytes have arrived and been written: the count so far, the

@@ -126,7 +126,7 @@ bool fits(const LensSlot &slot)
     return lineOf(slot).toUtf8().size() <= MaxLineBytes;
 }
 
-ReadResult failed(ReadResult::Status status, int line = 0, qsizetype count = 0, const QString &error = QString())
+ReadResult notLoaded(ReadResult::Status status, int line = 0, qsizetype count = 0, const QString &error = QString())
 {
     ReadResult r;
     r.status = status;
@@ -286,13 +286,13 @@ ReadResult read(QIODevice &device)
             raw << bytes;
             continue;
         case LineRead::End:
-            return failed(ReadResult::Status::TooFewLines, 0, raw.size());
+            return notLoaded(ReadResult::Status::TooFewLines, 0, raw.size());
         case LineRead::TooLong:
-            return failed(ReadResult::Status::LineTooLong, int(raw.size()) + 1);
+            return notLoaded(ReadResult::Status::LineTooLong, int(raw.size()) + 1);
         case LineRead::NotText:
-            return failed(ReadResult::Status::NotText, int(raw.size()) + 1);
+            return notLoaded(ReadResult::Status::NotText, int(raw.size()) + 1);
         case LineRead::Error:
-            return failed(ReadResult::Status::CannotRead, 0, 0, device.errorString());
+            return notLoaded(ReadResult::Status::CannotRead, 0, 0, device.errorString());
         }
     }
 
@@ -302,11 +302,11 @@ ReadResult read(QIODevice &device)
         const QString line = toWindowsAnsi(decoded[i]);
         const std::optional<LensSlot> slot = slotFromLine(line);
         if (!slot)
-            return failed(ReadResult::Status::TooFewFields, i + 1, fieldCount(line));
+            return notLoaded(ReadResult::Status::TooFewFields, i + 1, fieldCount(line));
         // Whatever loads must save: a windows-1252 byte may take three in
         // UTF-8, and saving writes the constants a line may leave out.
         if (!fits(asSaved(*slot)))
-            return failed(ReadResult::Status::LineTooLong, i + 1);
+            return notLoaded(ReadResult::Status::LineTooLong, i + 1);
         result.lines << line;
         result.kit[i] = *slot;
     }
@@ -318,7 +318,7 @@ ReadResult read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(ReadResult::Status::CannotOpen, 0, 0, file.errorString());
+        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, file.errorString());
     return read(file);
 }
 

@@ -64,10 +64,10 @@ void frmCSU::btnInit_Action(int slot)
     maxLabel->move(txtSmoothing(slot)->mapTo(centralWidget(), QPoint()).x(), maxLabel->y());
     ActiveLens = slot;
 
-    switch (Calibration::StepFor(button->text())) {
+    switch (Calibration::stepFor(button->text())) {
     case Step::Init:
         Declared::switchOn(timerInitLens());
-        button->setText(Calibration::SetMinCaption());
+        button->setText(Calibration::setMinCaption());
         Declared::switchOn(timerGetMinADFocus());
         // Slot 1 starts each calibration afresh; the other slots keep their
         // captured marks and the status line.
@@ -82,13 +82,13 @@ void frmCSU::btnInit_Action(int slot)
         // the reading of this moment.
         timerGetMinADFocus()->stop();
         setBold(minLabel, true);
-        button->setText(Calibration::SetMaxCaption());
+        button->setText(Calibration::setMaxCaption());
         Declared::switchOn(timerGetMaxADFocus());
-        if (Calibration::MovingWrongWay(ADFocusValue)) {
+        if (Calibration::movingWrongWay(ADFocusValue)) {
             // Only a warning: the polling and the max copy go on, and the next
             // click starts the slot over.
-            lblMessageCenter()->setText(Calibration::WrongDirectionMessage());
-            button->setText(Calibration::InitCaption());
+            lblMessageCenter()->setText(Calibration::wrongDirectionMessage());
+            button->setText(Calibration::initCaption());
         }
         break;
     case Step::SetMax:
@@ -100,11 +100,11 @@ void frmCSU::btnInit_Action(int slot)
         timerGetMinADFocus()->stop();
         DisableInitButtons(true);
         PrepLenses();
-        minLabel->move(Calibration::ParkedLeft(centralWidget()->width()), minLabel->y());
-        maxLabel->move(Calibration::ParkedLeft(centralWidget()->width()), maxLabel->y());
+        minLabel->move(Calibration::parkedLeft(centralWidget()->width()), minLabel->y());
+        maxLabel->move(Calibration::parkedLeft(centralWidget()->width()), maxLabel->y());
         txtMinFocus(slot)->show();
         txtSmoothing(slot)->show();
-        button->setText(Calibration::SendingCaption());
+        button->setText(Calibration::sendingCaption());
         break;
     case Step::None:
         break;

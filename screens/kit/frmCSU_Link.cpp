@@ -61,10 +61,10 @@ void frmCSU::timerGetDB_Action()
 void frmCSU::TCPSocket1_DataAvailable()
 {
     // Only the first frame of each read counts; the rest of the read is dropped.
-    const QString payload = UnitProtocol::FirstFramePayload(TCPSocket1()->ReadAll());
-    switch (UnitProtocol::KindOf(payload)) {
+    const QString payload = UnitProtocol::firstFramePayload(TCPSocket1()->ReadAll());
+    switch (UnitProtocol::kindOf(payload)) {
     case UnitProtocol::FrameKind::Diag:
-        ADFocusValue = Calibration::AdFocusReading(payload);
+        ADFocusValue = Calibration::adFocusReading(payload);
         DIAGRUNNING = true;
         break;
     case UnitProtocol::FrameKind::Lens:
@@ -75,7 +75,7 @@ void frmCSU::TCPSocket1_DataAvailable()
             Declared::switchOn(timerSendLenses());
         break;
     case UnitProtocol::FrameKind::Version: {
-        const QString version = UnitProtocol::VersionReplyParts(payload).text();
+        const QString version = UnitProtocol::versionReplyParts(payload).text();
         setWindowTitle(QStringLiteral("Telvaris Connected to Version: ") + version);
         lblMessageCenter()->setText(QStringLiteral("Connected to Telvaris Version: ") + version);
         gbLenses()->setEnabled(true);
@@ -150,7 +150,7 @@ void frmCSU::btnRead1_Action()
 
 void frmCSU::ReadLenses(const QString &lensNumber)
 {
-    if (UnitProtocol::IsLensToRead(lensNumber)) {
+    if (UnitProtocol::isLensToRead(lensNumber)) {
         READINGLENSES = true;
         TCPSocket1()->Write(UnitProtocol::LensReadRequest(lensNumber));
     } else {
@@ -161,9 +161,9 @@ void frmCSU::ReadLenses(const QString &lensNumber)
 
 void frmCSU::ProcessInboundLens(const QString &payload)
 {
-    const UnitProtocol::ReadBackLens lens = UnitProtocol::DecodeLensRecord(payload);
+    const UnitProtocol::ReadBackLens lens = UnitProtocol::decodeLensRecord(payload);
     if (lens.slot >= 1 && lens.slot <= Kit::SlotCount)
         WriteSlot(lens.slot, lens.values, UnitProtocol::ReadBackFields);
     if (READINGLENSES)
-        ReadLenses(UnitProtocol::NextLensNumber(lens.lensNumber));
+        ReadLenses(UnitProtocol::nextLensNumber(lens.lensNumber));
 }

@@ -245,7 +245,7 @@ void frmMonitor::ToggleDiag()
 void frmMonitor::TCPSocket1_DataAvailable()
 {
     // One reading at most per read; nothing is kept for the next read.
-    const std::optional<UnitProtocol::DiagReading> reading = UnitProtocol::MonitorReading(TCPSocket1()->ReadAll());
+    const std::optional<UnitProtocol::DiagReading> reading = UnitProtocol::monitorReading(TCPSocket1()->ReadAll());
     if (!reading) {
         AppGlobal::DIAGENABLED = false;
         return;

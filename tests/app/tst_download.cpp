@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(home->lblMessageCenter()->text(), Failure);
         QVERIFY(home->timerTCPConnect()->isActive());
         QVERIFY(holdsNoTransfer(home->FileDownloader()));
-        QVERIFY(!home->FileDownloader()->LastStartError().isEmpty());
+        QVERIFY(!home->FileDownloader()->lastStartError().isEmpty());
         QVERIFY(QFileInfo(target()).isDir());
         QTest::qWait(50);
         QVERIFY(server->requests.isEmpty());

@@ -34,7 +34,7 @@ private slots:
     {
         QFETCH(QString, payload);
         QFETCH(QString, reading);
-        QCOMPARE(AdFocusReading(payload), reading);
+        QCOMPARE(adFocusReading(payload), reading);
     }
 
     // A read that holds the end of a cut sample and a whole one: the reading
@@ -45,8 +45,8 @@ private slots:
         const QByteArray read = QByteArray("\x02"
                                            "D012")
             + UnitProtocol::DeviceFrame("D01206 40000");
-        const QString payload = UnitProtocol::FirstFramePayload(read);
-        QCOMPARE(AdFocusReading(payload), QStringLiteral("40000"));
+        const QString payload = UnitProtocol::firstFramePayload(read);
+        QCOMPARE(adFocusReading(payload), QStringLiteral("40000"));
     }
 
     void stepOfACaption_data()
@@ -65,7 +65,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(Step, step);
-        QCOMPARE(StepFor(caption), step);
+        QCOMPARE(stepFor(caption), step);
     }
 
     void motorDirection_data()
@@ -85,7 +85,7 @@ private slots:
     {
         QFETCH(QString, reading);
         QFETCH(bool, wrongWay);
-        QCOMPARE(MovingWrongWay(reading), wrongWay);
+        QCOMPARE(movingWrongWay(reading), wrongWay);
     }
 };
 

@@ -35,7 +35,7 @@ class TestFakeUnit : public QObject
         for (const QByteArray &record : records) {
             m_reads.clear();
             m_link->write(record);
-            QTRY_COMPARE(KindOf(FirstFramePayload(received())), FrameKind::Lens);
+            QTRY_COMPARE(kindOf(firstFramePayload(received())), FrameKind::Lens);
         }
     }
 
@@ -43,13 +43,13 @@ class TestFakeUnit : public QObject
     void readBack(QStringList &records)
     {
         records.clear();
-        for (QString n = QStringLiteral("1"); IsLensToRead(n);) {
+        for (QString n = QStringLiteral("1"); isLensToRead(n);) {
             m_reads.clear();
             m_link->write(LensReadRequest(n));
             QTRY_VERIFY(received().endsWith(ETX));
-            const QString payload = FirstFramePayload(received());
+            const QString payload = firstFramePayload(received());
             records.append(payload);
-            n = NextLensNumber(DecodeLensRecord(payload).lensNumber);
+            n = nextLensNumber(decodeLensRecord(payload).lensNumber);
         }
     }
 
@@ -77,7 +77,7 @@ private slots:
     {
         m_link->write(VersionRequest());
         QTRY_COMPARE(received(), QByteArray("\x02V00107\x03"));
-        QCOMPARE(VersionReplyParts(FirstFramePayload(received())).text(), QStringLiteral("01.07"));
+        QCOMPARE(versionReplyParts(firstFramePayload(received())).text(), QStringLiteral("01.07"));
 
         m_reads.clear();
         m_behaviour->setAdReading(4321);
@@ -86,7 +86,7 @@ private slots:
         QTRY_COMPARE(received(),
             QByteArray("\x02"
                        "D00311 04321\x03"));
-        const DiagReading sample = DiagSampleFields(FirstFramePayload(received()));
+        const DiagReading sample = diagSampleFields(firstFramePayload(received()));
         QCOMPARE(sample.feet, QStringLiteral("03"));
         QCOMPARE(sample.inches, QStringLiteral("11"));
         QCOMPARE(sample.adFocus, QStringLiteral("04321"));
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(after.size(), 8);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(after.at(i).toLatin1(), records.at(i).mid(1, 41));
-        QCOMPARE(DecodeLensRecord(after.at(4)).values.LensName, QStringLiteral("PRIME 5         "));
+        QCOMPARE(decodeLensRecord(after.at(4)).values.LensName, QStringLiteral("PRIME 5         "));
     }
 
     void scriptedRecordsAndUnknownLenses()
@@ -206,7 +206,7 @@ private slots:
         m_behaviour->scriptLensRecord(QStringLiteral("1"), "L9");
         m_link->write(LensReadRequest(QStringLiteral("1")));
         QTRY_COMPARE(received(), QByteArray("\x02L9\x03"));
-        QCOMPARE(NextLensNumber(DecodeLensRecord(FirstFramePayload(received())).lensNumber), QStringLiteral("10"));
+        QCOMPARE(nextLensNumber(decodeLensRecord(firstFramePayload(received())).lensNumber), QStringLiteral("10"));
 
         m_reads.clear();
         m_link->write(LensReadRequest(QStringLiteral("10")));
@@ -240,7 +240,7 @@ private slots:
             QCOMPARE(m_reads.size(), reads);
         // Whatever the delivery, the app takes the first whole frame of a
         // read, or the tail of a split one.
-        const QString last = FirstFramePayload(m_reads.last());
+        const QString last = firstFramePayload(m_reads.last());
         QCOMPARE(last, delivery == UnitBehaviour::Delivery::Split ? QStringLiteral("107") : QStringLiteral("V00107"));
     }
 
@@ -251,7 +251,7 @@ private slots:
         m_link->write(LensReadRequest(QStringLiteral("1")));
         m_link->write(DiagRequest());
         QTRY_VERIFY(received().endsWith(ETX));
-        QCOMPARE(KindOf(FirstFramePayload(received())), FrameKind::Diag);
+        QCOMPARE(kindOf(firstFramePayload(received())), FrameKind::Diag);
         QCOMPARE(m_unit->allFrames().size(), 3);
     }
 
@@ -284,7 +284,7 @@ private slots:
         m_link->write(DiagToggle());
         QTRY_VERIFY(m_reads.size() >= 3);
         QVERIFY(m_behaviour->rangeStreamOn(0));
-        QCOMPARE(FirstFramePayload(m_reads.last()), QString::fromLatin1(m_behaviour->samplePayload()));
+        QCOMPARE(firstFramePayload(m_reads.last()), QString::fromLatin1(m_behaviour->samplePayload()));
 
         m_link->write(DiagToggle());
         QTRY_VERIFY(!m_behaviour->rangeStreamOn(0));
@@ -311,7 +311,7 @@ private slots:
         QSignalSpy samples(&third, &QTcpSocket::readyRead);
         third.connectToHost(QHostAddress::LocalHost, m_unit->port());
         QVERIFY(samples.wait(5000));
-        QCOMPARE(KindOf(FirstFramePayload(third.readAll())), FrameKind::Diag);
+        QCOMPARE(kindOf(firstFramePayload(third.readAll())), FrameKind::Diag);
         QVERIFY(m_behaviour->rangeStreamOn(2));
         QVERIFY(m_unit->connection(2).frames.isEmpty());
     }
@@ -373,7 +373,7 @@ private slots:
         const QList<QByteArray> frames = received().split(ETX);
         int expected = 99 * 12 + 1;
         for (qsizetype i = 0; i < sent; ++i) {
-            const DiagReading sample = DiagSampleFields(FirstFramePayload(frames.at(i) + ETX));
+            const DiagReading sample = diagSampleFields(firstFramePayload(frames.at(i) + ETX));
             QCOMPARE(sample.feet.toInt() * 12 + sample.inches.toInt(), expected);
             QVERIFY(sample.inches.toInt() < 12);
             expected = (expected + 5) % 1200;

@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, slot);
         QFETCH(QString, expected);
-        QCOMPARE(LensNameField(name, slot), expected);
+        QCOMPARE(UnitProtocol::lensNameField(name, slot), expected);
     }
 
     void recordFieldWidths_data()
@@ -146,7 +146,7 @@ private slots:
         const QByteArray record = LensRecord(lens, 2);
         QCOMPARE(record, framed("L21ZOOM ? ?\xc9       1002402100000039630004"));
 
-        QCOMPARE(ToUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
+        QCOMPARE(toUnitLatin1(QString(QChar(0xD800)) + QStringLiteral("a")), QByteArray("?a"));
 
         // Upper-cased first, then converted: "ÿ" and "µ" have no upper case in
         // Latin-1 and go out as '?'; "ß" stays one character.
@@ -192,9 +192,9 @@ private slots:
         QFETCH(QByteArray, read);
         QFETCH(QString, payload);
         QFETCH(FrameKind, kind);
-        const QString got = FirstFramePayload(read);
+        const QString got = UnitProtocol::firstFramePayload(read);
         QCOMPARE(got, payload);
-        QCOMPARE(KindOf(got), kind);
+        QCOMPARE(kindOf(got), kind);
     }
 
     void replyFields_data()
@@ -219,12 +219,12 @@ private slots:
     {
         QFETCH(QString, payload);
         QFETCH(QStringList, parts);
-        if (KindOf(payload) == FrameKind::Version) {
-            const VersionParts version = VersionReplyParts(payload);
+        if (kindOf(payload) == FrameKind::Version) {
+            const VersionParts version = versionReplyParts(payload);
             QCOMPARE((QStringList {version.first, version.second}), parts);
             QCOMPARE(version.text(), parts.join('.'));
         } else {
-            const DiagReading sample = DiagSampleFields(payload);
+            const DiagReading sample = diagSampleFields(payload);
             QCOMPARE((QStringList {sample.feet, sample.inches, sample.adFocus}), parts);
         }
     }
@@ -260,7 +260,7 @@ private slots:
         QFETCH(QByteArray, read);
         QFETCH(bool, sample);
         QFETCH(QStringList, distance);
-        const std::optional<DiagReading> reading = MonitorReading(read);
+        const std::optional<DiagReading> reading = UnitProtocol::monitorReading(read);
         QCOMPARE(reading.has_value(), sample);
         if (reading)
             QCOMPARE((QStringList {reading->feet, reading->inches}), distance);
@@ -288,8 +288,8 @@ private slots:
         QFETCH(int, slot);
         QFETCH(QString, name);
         const QByteArray record = LensRecord(lens, slot);
-        const ReadBackLens back = DecodeLensRecord(FirstFramePayload(record));
-        QCOMPARE(KindOf(FirstFramePayload(record)), FrameKind::Lens);
+        const ReadBackLens back = decodeLensRecord(UnitProtocol::firstFramePayload(record));
+        QCOMPARE(kindOf(UnitProtocol::firstFramePayload(record)), FrameKind::Lens);
         QCOMPARE(back.lensNumber, QString::number(slot));
         QCOMPARE(back.slot, slot);
         QCOMPARE(back.values.LensName, name);
@@ -332,7 +332,7 @@ private slots:
         QFETCH(int, slot);
         QFETCH(QStringList, texts);
         QFETCH(int, smoothingRow);
-        const ReadBackLens lens = DecodeLensRecord(payload);
+        const ReadBackLens lens = decodeLensRecord(payload);
         QCOMPARE(lens.slot, slot);
         const Kit::LensSlot &v = lens.values;
         QCOMPARE((QStringList {v.LensName, v.FocalLength, v.MinFocus, v.MinADFocus, v.MaxADFocus}), texts);
@@ -361,25 +361,26 @@ private slots:
         QFETCH(QString, lensNumber);
         QFETCH(QString, next);
         QFETCH(bool, asked);
-        QCOMPARE(NextLensNumber(lensNumber), next);
-        QCOMPARE(IsLensToRead(next), asked);
+        QCOMPARE(UnitProtocol::nextLensNumber(lensNumber), next);
+        QCOMPARE(isLensToRead(next), asked);
     }
 
     void textOrderEndsTheReadBack()
     {
-        QVERIFY(IsLensToRead(QStringLiteral("8")));
-        QVERIFY(!IsLensToRead(QStringLiteral("80")));
-        QVERIFY(!IsLensToRead(QStringLiteral("9")));
-        QVERIFY(IsLensToRead(QStringLiteral("10")));
+        QVERIFY(isLensToRead(QStringLiteral("8")));
+        QVERIFY(!isLensToRead(QStringLiteral("80")));
+        QVERIFY(!isLensToRead(QStringLiteral("9")));
+        QVERIFY(isLensToRead(QStringLiteral("10")));
 
         // A unit that returns the default kit: lenses 1 to 8 are asked for,
         // one request per record, and the ninth is not.
         QList<QByteArray> requests;
-        for (QString n = QStringLiteral("1"); IsLensToRead(n);) {
+        for (QString n = QStringLiteral("1"); isLensToRead(n);) {
             requests.append(LensReadRequest(n));
             const int slot = n.toInt();
-            const QString record = FirstFramePayload(LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot));
-            n = NextLensNumber(DecodeLensRecord(record).lensNumber);
+            const QString record
+                = UnitProtocol::firstFramePayload(LensRecord(DefaultKitFixture::kitAsHeld()[slot - 1], slot));
+            n = UnitProtocol::nextLensNumber(decodeLensRecord(record).lensNumber);
         }
         QCOMPARE(requests.size(), 8);
         QCOMPARE(requests.first(), QByteArray("\x02L10\x03"));

@@ -19,27 +19,27 @@ void check(bool condition)
 
 void readsFirstFrame(QByteArrayView read)
 {
-    const QString payload = FirstFramePayload(read);
+    const QString payload = firstFramePayload(read);
     check(payload.size() <= read.size());
     check(!payload.contains(QLatin1Char(ETX)));
-    check((KindOf(payload) == FrameKind::None) == (payload.isEmpty() || !QStringLiteral("DLV").contains(payload[0])));
+    check((kindOf(payload) == FrameKind::None) == (payload.isEmpty() || !QStringLiteral("DLV").contains(payload[0])));
 
-    const VersionParts version = VersionReplyParts(payload);
+    const VersionParts version = versionReplyParts(payload);
     check(version.first.size() <= 2 && version.second.size() <= 2);
-    const DiagReading sample = DiagSampleFields(payload);
+    const DiagReading sample = diagSampleFields(payload);
     check(sample.feet.size() <= 2 && sample.inches.size() <= 2 && sample.adFocus.size() <= 5);
 
-    if (const std::optional<DiagReading> reading = MonitorReading(read))
+    if (const std::optional<DiagReading> reading = monitorReading(read))
         check(read.contains('D') && reading->feet.size() <= 2 && reading->inches.size() <= 2);
 
-    const ReadBackLens lens = DecodeLensRecord(payload);
+    const ReadBackLens lens = decodeLensRecord(payload);
     const Kit::LensSlot &v = lens.values;
     check(lens.lensNumber.size() <= 1 && v.LensName.size() <= 16);
     check(v.FocalLength.size() <= 3 && v.MinFocus.size() <= 3);
     check(v.MinADFocus.size() <= 5 && v.MaxADFocus.size() <= 5);
     check(v.FStop.isEmpty() && v.MotorDirection.isEmpty());
     check(lens.slot >= 0 && lens.slot <= 8 && v.Smoothing >= 0 && v.Smoothing <= 9);
-    const QString next = NextLensNumber(lens.lensNumber);
+    const QString next = nextLensNumber(lens.lensNumber);
     check(next.toInt() >= 1 && next.toInt() <= 10);
 }
 
@@ -62,9 +62,9 @@ void encodesName(const uint8_t *data, size_t size)
 
     const QByteArray record = LensRecord(sent, slot);
     check(record.size() == LensRecordLength + 2);
-    const ReadBackLens lens = DecodeLensRecord(FirstFramePayload(record));
+    const ReadBackLens lens = decodeLensRecord(firstFramePayload(record));
     check(lens.slot == slot);
-    check(lens.values.LensName == QString::fromLatin1(ToUnitLatin1(LensNameField(sent.LensName, slot))));
+    check(lens.values.LensName == QString::fromLatin1(toUnitLatin1(lensNameField(sent.LensName, slot))));
     // Upper case on the wire: no byte of the name has an upper case other
     // than itself (a letter whose upper case Latin-1 lacks goes out as '?').
     for (const QChar c : lens.values.LensName)

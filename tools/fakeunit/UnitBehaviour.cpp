@@ -96,7 +96,7 @@ QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)
     // motor direction is "0" until calibration sets one.
     Kit::LensSlot slot = Kit::defaultKit().at(lensNumber - 1);
     slot.MotorDirection = QStringLiteral("0");
-    return UnitProtocol::ToUnitLatin1(UnitProtocol::LensRecordPayload(slot, lensNumber));
+    return UnitProtocol::toUnitLatin1(UnitProtocol::lensRecordPayload(slot, lensNumber));
 }
 
 QList<QByteArray> UnitBehaviour::respond(int connection, const QByteArray &payload)
@@ -134,7 +134,7 @@ QByteArray UnitBehaviour::answer(int connection, const QByteArray &payload)
         return lensNumber.size() == 1 && slot >= 1 && slot <= Kit::SlotCount ? defaultKitRecord(slot) : QByteArray();
     }
     if (payload.startsWith('L')) {
-        const QString lensNumber = UnitProtocol::DecodeLensRecord(QString::fromLatin1(payload)).lensNumber;
+        const QString lensNumber = UnitProtocol::decodeLensRecord(QString::fromLatin1(payload)).lensNumber;
         m_stored.insert(lensNumber, payload);
         emit lensStored(lensNumber);
         return "L" + lensNumber.toLatin1();
