@@ -213,19 +213,17 @@ public:
     // In init: the fake unit, and `folder` as the working folder.
     bool begin(const QString &folder)
     {
-        unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        unit = TestSupport::beginWindowTest();
         if (!unit)
             return false;
-        AppGlobal::ResetAll();
         m_previousDir = QDir::currentPath();
         return QDir::setCurrent(folder);
     }
     // In cleanup.
     void end()
     {
-        TestSupport::closeAllWindows();
+        TestSupport::endWindowTest(unit);
         QDir::setCurrent(m_previousDir);
-        unit.reset();
         MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
     }
 

@@ -40,16 +40,11 @@ class TestHomeWindow : public QObject
 private slots:
     void init()
     {
-        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        m_unit = TestSupport::beginWindowTest();
         QVERIFY(m_unit);
-        AppGlobal::ResetAll();
     }
 
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        m_unit.reset();
-    }
+    void cleanup() { TestSupport::endWindowTest(m_unit); }
 
     void builtAsDeclared()
     {

@@ -101,17 +101,15 @@ class TestHelpWindows : public QObject
 private slots:
     void init()
     {
-        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        m_unit = TestSupport::beginWindowTest();
         QVERIFY(m_unit);
-        AppGlobal::ResetAll();
     }
 
     void cleanup()
     {
-        TestSupport::closeAllWindows();
+        TestSupport::endWindowTest(m_unit);
         Resources::setFolderForTests(Shipped);
         Resources::resetForTests();
-        m_unit.reset();
     }
 
     // Each window, shown modally for real (the motor set-up help within the

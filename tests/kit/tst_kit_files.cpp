@@ -136,9 +136,8 @@ class TestKitFiles : public QObject
 private slots:
     void init()
     {
-        m_unit = TestSupport::startFakeUnit(FakeUnit::Mode::Silent);
+        m_unit = TestSupport::beginWindowTest();
         QVERIFY(m_unit);
-        AppGlobal::ResetAll();
         // Each test works in a folder of its own, "local-kit.tsv" included.
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -148,10 +147,9 @@ private slots:
 
     void cleanup()
     {
-        TestSupport::closeAllWindows();
+        TestSupport::endWindowTest(m_unit);
         QDir::setCurrent(m_previousDir);
         m_dir.reset();
-        m_unit.reset();
     }
 
     void savingTheDefaultKitWritesItsEightLines()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "AppGlobal.h"
 #include "Dialogs.h"
 #include "Endpoint.h"
 #include "FakeUnit.h"
@@ -202,6 +203,19 @@ void closeAllWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<FakeUnit> beginWindowTest()
+{
+    std::unique_ptr<FakeUnit> unit = startFakeUnit(FakeUnit::Mode::Silent);
+    AppGlobal::ResetAll();
+    return unit;
+}
+
+void endWindowTest(std::unique_ptr<FakeUnit> &unit)
+{
+    closeAllWindows();
+    unit.reset();
 }
 
 ModalGuard::ModalGuard(int ms)

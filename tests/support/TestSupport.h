@@ -60,6 +60,13 @@ void setUpProcess();
 // Closes every top-level window and lets the closed ones be deleted.
 void closeAllWindows();
 
+// What a window test starts from (in init): a fake unit that accepts and
+// stays silent, every socket pointed at it, and the shared state as at
+// program start; null when the unit cannot listen. endWindowTest (in cleanup)
+// closes every window, then stops the unit.
+std::unique_ptr<FakeUnit> beginWindowTest();
+void endWindowTest(std::unique_ptr<FakeUnit> &unit);
+
 // While it lives, closes the modal window still open `ms` milliseconds after
 // it was made: a failed check inside a modal window then fails the test
 // instead of leaving the window waiting for a person.
