@@ -244,13 +244,13 @@ QString describe(const ValueProblem &problem)
 
 QString write(const QString &path, const LensKit &kit)
 {
-    ReplacingFile file(path);
-    if (!file.open())
-        return file.errorString();
-    if (!file.write(content(kit)))
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
+    ReplacingFile target(path);
+    if (!target.open())
+        return target.errorString();
+    if (!target.write(content(kit)))
+        return target.errorString();
+    if (!target.commit())
+        return target.errorString();
     return QString();
 }
 
@@ -316,10 +316,10 @@ ReadResult read(QIODevice &device)
 
 ReadResult read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, file.errorString());
-    return read(file);
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, input.errorString());
+    return read(input);
 }
 
 QString kitName(const QString &fileName)
