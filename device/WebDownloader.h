@@ -17,10 +17,9 @@ class ReplacingFile;
 //
 // The body goes into a ReplacingFile and replaces the target only when the
 // whole response has arrived with a success status (2xx) and all of it has
-// been written; a
-// refused or broken transfer, an error status, a time-out or a body that
-// cannot be written (a full disk) leaves an earlier file as it was and
-// reports Error instead of FileReceived. Every transfer that starts ends
+// been written; a refused or broken transfer, an error status, a time-out or
+// a body that cannot be written (a full disk) leaves an earlier file as it
+// was and reports Error instead of FileReceived. Every transfer that starts ends
 // in exactly one of the two, unless it is abandoned first (by a newer
 // transfer, or by the downloader going away), which reports nothing.
 class WebDownloader : public QObject
