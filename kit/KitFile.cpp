@@ -7,6 +7,10 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -126,6 +130,26 @@ bool fits(const LensSlot &slot)
     return lineOf(slot).toUtf8().size() <= MaxLineBytes;
 }
 
+// The first character in a value that a kit file cannot keep, as the kind of
+// problem it makes.
+std::optional<ValueProblem::Kind> unkeepable(const QString &value)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\t':
+            return ValueProblem::Kind::Tab;
+        case u'\n':
+        case u'\r':
+            return ValueProblem::Kind::LineBreak;
+        case u'\0':
+            return ValueProblem::Kind::Nul;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 ReadResult notLoaded(ReadResult::Status status, int line = 0, qsizetype count = 0, const QString &error = QString())
 {
     ReadResult r;
@@ -216,10 +240,12 @@ std::optional<ValueProblem> problemForSaving(const LensKit &kit)
             {&s.FStop, "F-stop"},
         };
         for (const auto &[value, name] : fields) {
-            if (value->contains(Tab) || value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r')))
-                return ValueProblem {ValueProblem::Kind::BreaksLayout, i + 1, QString::fromLatin1(name)};
+            if (const auto kind = unkeepable(*value))
+                return ValueProblem {*kind, i + 1, QString::fromLatin1(name)};
         }
-        if (!fits(s)) {
+        // Loading checks the line as it would be saved again, with the motor
+        // direction it leaves to the window.
+        if (!fits(s) || !fits(asSaved(s))) {
             // Name the field that makes the line too long.
             const auto longest = std::max_element(std::begin(fields), std::end(fields),
                 [](const auto &a, const auto &b) { return a.first->size() < b.first->size(); });
@@ -231,11 +257,19 @@ std::optional<ValueProblem> problemForSaving(const LensKit &kit)
 
 QString describe(const ValueProblem &problem)
 {
-    switch (problem.kind) {
-    case ValueProblem::Kind::BreaksLayout:
-        return QStringLiteral("The %1 of slot %2 holds a tab or a line break, which a kit file cannot keep.")
+    const auto holds = [&problem](const char *what) {
+        return QStringLiteral("The %1 of slot %2 holds %3, which a kit file cannot keep.")
             .arg(problem.field)
-            .arg(problem.slot);
+            .arg(problem.slot)
+            .arg(QLatin1String(what));
+    };
+    switch (problem.kind) {
+    case ValueProblem::Kind::Tab:
+        return holds("a tab");
+    case ValueProblem::Kind::LineBreak:
+        return holds("a line break");
+    case ValueProblem::Kind::Nul:
+        return holds("a NUL character");
     case ValueProblem::Kind::TooLong:
         return QStringLiteral("The %1 of slot %2 is too long for a kit file.").arg(problem.field).arg(problem.slot);
     }
@@ -272,6 +306,8 @@ QString ReadResult::problem() const
         return QStringLiteral("line %1 is too long for a kit file").arg(line);
     case Status::NotText:
         return QStringLiteral("the file is not a text kit file (line %1 holds a NUL byte)").arg(line);
+    case Status::NotAFile:
+        return QStringLiteral("it is %1, not a file").arg(error);
     }
     return QString();
 }
@@ -316,10 +352,55 @@ ReadResult read(QIODevice &device)
 
 ReadResult read(const QString &path)
 {
+    if (const QString what = notAFile(path); !what.isNull())
+        return notLoaded(ReadResult::Status::NotAFile, 0, 0, what);
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly))
         return notLoaded(ReadResult::Status::CannotOpen, 0, 0, input.errorString());
     return read(input);
+}
+
+QString notAFile(const QString &path)
+{
+    const QFileInfo info(path);
+#if defined(Q_OS_WIN)
+    if (isWindowsDeviceName(info.fileName()))
+        return QStringLiteral("a device");
+#endif
+    if (!info.exists() || info.isFile())
+        return QString(); // opening it tells what is wrong, if anything
+    if (info.isDir())
+        return QStringLiteral("a folder");
+#if defined(Q_OS_UNIX)
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode))
+            return QStringLiteral("a named pipe");
+        if (S_ISSOCK(status.st_mode))
+            return QStringLiteral("a socket");
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return QStringLiteral("a device");
+    }
+#endif
+    return QStringLiteral("something other than a regular file");
+}
+
+bool isWindowsDeviceName(QStringView fileName)
+{
+    QStringView base = fileName.left(fileName.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    for (const char *name : {"CON", "PRN", "AUX", "NUL"})
+        if (base.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    if (base.size() != 4)
+        return false;
+    const QStringView stem = base.left(3);
+    if (stem.compare(QLatin1String("COM"), Qt::CaseInsensitive) != 0
+        && stem.compare(QLatin1String("LPT"), Qt::CaseInsensitive) != 0)
+        return false;
+    const char16_t last = base[3].unicode();
+    return (last >= u'0' && last <= u'9') || last == u'\u00B9' || last == u'\u00B2' || last == u'\u00B3';
 }
 
 QString kitName(const QString &fileName)

@@ -73,9 +73,12 @@ QByteArray lineEnd();
 QByteArray content(const LensKit &kit);
 
 // A value that a kit file cannot keep: a TAB or a line break would break the
-// line's layout, and a line may not outgrow MaxLineBytes.
+// line's layout, a NUL character would make the file one that loading refuses
+// as not text, and a line may not outgrow MaxLineBytes, neither as written
+// nor as it is saved again once loaded. A kit that passes saves into a file
+// that loads.
 struct ValueProblem {
-    enum class Kind { BreaksLayout, TooLong };
+    enum class Kind { Tab, LineBreak, Nul, TooLong };
     Kind kind;
     int slot; // 1 to 8
     QString field; // as the user knows it: "lens name", "F-stop", ...
@@ -99,6 +102,7 @@ struct ReadResult {
         TooFewFields, // line `line` (from 1) holds `count` fields
         LineTooLong, // line `line` is longer than MaxLineBytes, read or to be saved
         NotText, // line `line` holds a NUL byte
+        NotAFile, // a folder, a named pipe, a device...: `error` says which
     };
     Status status = Status::CannotOpen;
     // The first eight lines, without line ends, in Windows ANSI; only when
@@ -116,7 +120,22 @@ struct ReadResult {
 
 // Reads the first eight lines and checks them; nothing is read past them.
 ReadResult read(QIODevice &device);
+// The same for a file, which must be a regular file or a link to one. Anything
+// else is refused before it is opened: opening a named pipe, for one, would
+// wait for a writer, and a device may never end.
 ReadResult read(const QString &path);
+
+// What `path` names when it exists but is no regular file (nor a link to
+// one): "a folder", "a named pipe", "a socket", "a device"; a null string
+// otherwise. On Windows a reserved device name (NUL, COM1...) is a device
+// wherever it stands.
+QString notAFile(const QString &path);
+
+// Whether Windows takes a file name for one of its devices: CON, PRN, AUX,
+// NUL, COM0 to COM9 or LPT0 to LPT9 (also COM and LPT with a superscript 1, 2
+// or 3), in any case, also with an extension or with blanks before it
+// ("nul.qvd", "COM1 .txt").
+bool isWindowsDeviceName(QStringView fileName);
 
 // A file's kit name: its name (without folder) in front of the first ".qvd",
 // searched without regard to case; the whole name when it holds none.

@@ -106,6 +106,7 @@ void frmCSU::LoadLocalKit()
     case Status::TooFewFields:
     case Status::LineTooLong:
     case Status::NotText:
+    case Status::NotAFile:
         MessageCenter(QStringLiteral("Kit not loaded from %1: %2").arg(fileName, file.problem()));
         return;
     }

@@ -1,10 +1,12 @@
 // libFuzzer target: arbitrary bytes read as a kit file (also behind a UTF-8
-// byte order mark), and as the text of a kit line. Aborts when a result
-// breaks what loading and saving rely on.
+// byte order mark), as the text of a kit line, and as the values of a kit to
+// save. Aborts when a result breaks what loading and saving rely on.
 #include "KitFile.h"
 
 #include <QBuffer>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -104,6 +106,58 @@ void parsesAsALine(const uint8_t *data, size_t size)
     check(withExtension(line).endsWith(QStringLiteral(".qvd"), Qt::CaseInsensitive));
 }
 
+// The bytes as the slots of a kit the window holds: the first eight bytes
+// pick each slot's smoothing row (or none), the rest is UTF-16 text (lone
+// surrogates included) dealt out to the text fields in slot order, a field
+// ending at each U+001F.
+Kit::LensKit kitFrom(const uint8_t *data, size_t size)
+{
+    Kit::LensKit kit;
+    const size_t rows = std::min<size_t>(size, Kit::SlotCount);
+    for (size_t i = 0; i < rows; ++i)
+        kit[i].Smoothing = int(data[i] % (Kit::Smoothing::Levels + 1)) - 1;
+    const QString text
+        = QString::fromUtf16(reinterpret_cast<const char16_t *>(data + rows), qsizetype((size - rows) / 2));
+    const QStringList values = text.split(QChar(0x1F));
+    qsizetype next = 0;
+    for (Kit::LensSlot &slot : kit) {
+        for (QString *field : {&slot.LensName, &slot.MotorDirection, &slot.FocalLength, &slot.MinADFocus,
+                 &slot.MinFocus, &slot.MaxADFocus, &slot.FStop})
+            *field = next < values.size() ? values[next++] : QString();
+    }
+    return kit;
+}
+
+// Whatever saving does not refuse, loading accepts, and gives back what
+// loading makes of each value: the text in Windows ANSI, the smoothing row
+// as it was, the motor direction left to the window. A byte order mark at
+// the very start of the file is the file's own, not part of slot 1's name.
+void savedKitsLoad(const uint8_t *data, size_t size)
+{
+    const Kit::LensKit kit = kitFrom(data, size);
+    if (const std::optional<ValueProblem> problem = problemForSaving(kit)) {
+        check(problem->slot >= 1 && problem->slot <= LineCount && !describe(*problem).isEmpty());
+        return;
+    }
+    const ReadResult r = readBytes(content(kit));
+    check(r.loaded());
+    for (int i = 0; i < LineCount; ++i) {
+        Kit::LensSlot expected;
+        const Kit::LensSlot &saved = kit[i];
+        QString name = saved.LensName;
+        if (i == 0 && name.startsWith(QChar(0xFEFF)))
+            name.remove(0, 1);
+        expected.LensName = toWindowsAnsi(name);
+        expected.FocalLength = toWindowsAnsi(saved.FocalLength);
+        expected.MinFocus = toWindowsAnsi(saved.MinFocus);
+        expected.MinADFocus = toWindowsAnsi(saved.MinADFocus);
+        expected.MaxADFocus = toWindowsAnsi(saved.MaxADFocus);
+        expected.Smoothing = saved.Smoothing;
+        expected.FStop = toWindowsAnsi(saved.FStop);
+        check(r.kit[i] == expected);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -111,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     aByteOrderMarkChangesNothing(bytes, readsAsAFile(bytes));
     parsesAsALine(data, size);
+    savedKitsLoad(data, size);
     return 0;
 }

@@ -5,9 +5,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Kit::File;
 using namespace Qt::StringLiterals;
@@ -455,24 +462,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         const QString tooLong(MaxLineBytes, QLatin1Char('9'));
-        QTest::newRow("tab in a lens name") << 3 << "lens name"
-                                            << "Prime\t35"
-                                            << "The lens name of slot 3 holds a tab or a line break, which a kit file "
-                                               "cannot keep.";
+        const QString cannotKeep = QStringLiteral("The %1 of slot %2 holds %3, which a kit file cannot keep.");
+        // clang-format off
+        QTest::newRow("tab in a lens name")
+            << 3 << "lens name" << "Prime\t35" << cannotKeep.arg("lens name").arg(3).arg("a tab");
         QTest::newRow("line feed in an F-stop")
-            << 8 << "F-stop"
-            << "2.8\n"
-            << "The F-stop of slot 8 holds a tab or a line break, which a kit file cannot keep.";
+            << 8 << "F-stop" << "2.8\n" << cannotKeep.arg("F-stop").arg(8).arg("a line break");
         QTest::newRow("carriage return in a focal length")
-            << 1 << "focal length"
-            << "\r35"
-            << "The focal length of slot 1 holds a tab or a line break, which a kit file cannot keep.";
+            << 1 << "focal length" << "\r35" << cannotKeep.arg("focal length").arg(1).arg("a line break");
         QTest::newRow("tab in an AD value")
-            << 6 << "max AD focus"
-            << "6\t3000"
-            << "The max AD focus of slot 6 holds a tab or a line break, which a kit file cannot keep.";
-        QTest::newRow("line too long") << 5 << "min focus" << tooLong
-                                       << "The min focus of slot 5 is too long for a kit file.";
+            << 6 << "max AD focus" << "6\t3000" << cannotKeep.arg("max AD focus").arg(6).arg("a tab");
+        // As a slot the unit never stored reads back: zero bytes in the name.
+        QTest::newRow("NUL in a lens name read back")
+            << 1 << "lens name" << u"Zeiss\0CP.2 50mm"_s << cannotKeep.arg("lens name").arg(1).arg("a NUL character");
+        QTest::newRow("the first of two: NUL before a tab")
+            << 2 << "min focus" << u"3\09\t"_s << cannotKeep.arg("min focus").arg(2).arg("a NUL character");
+        QTest::newRow("line too long")
+            << 5 << "min focus" << tooLong << "The min focus of slot 5 is too long for a kit file.";
+        // clang-format on
     }
     void valuesThatBreakTheFileAreNamed()
     {
@@ -493,6 +500,107 @@ private slots:
         QCOMPARE(problem->slot, slot);
         QCOMPARE(problem->field, field);
         QCOMPARE(describe(*problem), message);
+    }
+
+    // Saving looks ahead to loading, which checks the line as it would be
+    // saved again: with the window's motor direction "0" where the slot held
+    // none, one byte longer.
+    void aKitThatSavesAlsoLoads()
+    {
+        LensKit kit = DefaultKitFixture::kitAsHeld();
+        LensSlot &s = kit[3];
+        s.MotorDirection.clear();
+        s.MinFocus += QString(MaxLineBytes - lineOf(s).size(), QLatin1Char('9'));
+        QCOMPARE(lineOf(s).toUtf8().size(), MaxLineBytes);
+        const auto problem = problemForSaving(kit);
+        QVERIFY(problem);
+        QCOMPARE(problem->kind, ValueProblem::Kind::TooLong);
+        QCOMPARE(problem->slot, 4);
+
+        s.MinFocus.chop(1);
+        QVERIFY(!problemForSaving(kit));
+        QVERIFY(readBytes(content(kit)).loaded());
+    }
+
+    // Only a regular file, or a link to one, is opened to be read: a named
+    // pipe would hold the program in open() until something writes to it.
+    void whatIsNotAFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("named"); // null: a file, or nothing there
+        QTest::newRow("file") << "file" << QString();
+        QTest::newRow("link to a file") << "link to file" << QString();
+        QTest::newRow("nothing there") << "nothing" << QString();
+        QTest::newRow("folder") << "folder"
+                                << "a folder";
+        QTest::newRow("link to a folder") << "link to folder"
+                                          << "a folder";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "a named pipe";
+        QTest::newRow("link to a named pipe") << "link to pipe"
+                                              << "a named pipe";
+        QTest::newRow("socket") << "socket"
+                                << "a socket";
+        QTest::newRow("device") << "device"
+                                << "a device";
+    }
+    void whatIsNotAFileIsNamed()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("target");
+        QString path = dir.filePath("kit.qvd");
+        const QString kind = make.startsWith("link to ") ? make.mid(8) : make;
+        const QString made = make == kind ? path : target;
+        if (kind == "file") {
+            QFile file(made);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(DefaultKitFixture::file(Eol));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(made));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+        } else if (kind == "socket") {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(made);
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        } else if (kind == "device") {
+            path = QStringLiteral("/dev/null");
+        }
+        if (made == target)
+            QVERIFY(QFile::link(target, path));
+
+        QCOMPARE(notAFile(path), named);
+        if (named.isNull())
+            return;
+        const ReadResult r = read(path); // at once, without waiting for a writer
+        QCOMPARE(r.status, ReadResult::Status::NotAFile);
+        QCOMPARE(r.problem(), QStringLiteral("it is %1, not a file").arg(named));
+    }
+
+    void windowsDeviceNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("device");
+        for (const char *name : {"NUL", "nul.qvd", "Con", "PRN", "aux.tar.gz", "COM1", "com9.qvd", "COM0", "LPT3",
+                 "COM1 .qvd", "NUL ", "LPT\u00B2"})
+            QTest::newRow(name) << QString::fromUtf8(name) << true;
+        for (const char *name : {"Primes.qvd", "COM10", "CONSOLE", "Nullable.qvd", "LPT", "COMA", ".qvd", "x.NUL"})
+            QTest::newRow(name) << QString::fromUtf8(name) << false;
+    }
+    void windowsDeviceNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, device);
+        QCOMPARE(isWindowsDeviceName(name), device);
     }
 
     void writeReplacesTheWholeFile()

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using namespace KitFileFixtures;
@@ -299,34 +301,57 @@ private slots:
         QCOMPARE(slotValues(kit), before.mid(0, 64));
     }
 
+    // Refused with nothing written, and the earlier file of that name kept:
+    // before the dialog, or when a slot changed while it was open.
     void valuesThatWouldBreakTheFileAreRefused_data()
     {
         QTest::addColumn<bool>("whileAsking");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        const QString message = "The kit was not saved. The %1 of slot %2 holds a tab or a line break, which a kit "
-                                "file cannot keep.";
-        QTest::newRow("before the dialog") << false << message.arg("lens name").arg(3);
-        QTest::newRow("changed while the dialog was open") << true << message.arg("max AD focus").arg(8);
+        const QString message = "The kit was not saved. The %1 of slot %2 holds %3, which a kit file cannot keep.";
+        // clang-format off
+        QTest::newRow("a tab, as pasted")
+            << false << "txtLensName3" << "Prime\t35" << message.arg("lens name").arg(3).arg("a tab");
+        // As a slot that a new unit never stored reads back: its name holds
+        // zero bytes. Saved, it would make a file that no load accepts.
+        QTest::newRow("a NUL character read back")
+            << false << "txtLensName1" << QString("Zeiss") + QChar(0) + "CP.2 50mm 1"
+            << message.arg("lens name").arg(1).arg("a NUL character");
+        QTest::newRow("changed while the dialog was open")
+            << true << "lblMaxADFocus8" << "630\r00" << message.arg("max AD focus").arg(8).arg("a line break");
+        // clang-format on
     }
     void valuesThatWouldBreakTheFileAreRefused()
     {
         QFETCH(bool, whileAsking);
+        QFETCH(QString, control);
+        QFETCH(QString, value);
         QFETCH(QString, message);
         frmCSU *kit = openKit();
         QVERIFY(writeFile(path("Primes.qvd"), "the old kit\n"));
+        const auto change = [&] {
+            QWidget *target = kit->findChild<QWidget *>(control);
+            if (auto *field = qobject_cast<QLineEdit *>(target))
+                field->setText(value);
+            else if (auto *label = qobject_cast<QLabel *>(target))
+                label->setText(value);
+            else
+                QFAIL(qPrintable(control));
+        };
         int asked = 0;
         QStringList messages;
         Dialogs::Hooks hooks;
         hooks.saveFile = [&](const QString &, const QString &) {
             ++asked;
             if (whileAsking) // as a read-back or a calibration reading might
-                kit->lblMaxADFocus(8)->setText("630\r00");
+                change();
             return path("Primes.qvd");
         };
         hooks.message = [&](const QString &text) { messages << text; };
         const Dialogs::ScopedHooks answers(hooks);
         if (!whileAsking)
-            kit->txtLensName(3)->setText("Prime\t35"); // as pasted
+            change();
 
         kit->btnSaveToLocal()->click();
         QCOMPARE(asked, whileAsking ? 1 : 0);
@@ -372,7 +397,8 @@ private slots:
 
     void unsoundFilesChangeNothing_data()
     {
-        QTest::addColumn<QByteArray>("bytes"); // null: no file at all
+        QTest::addColumn<QString>("make"); // "file" of `bytes`, "nothing", "folder" or "pipe"
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("status"); // empty: reported in a message box
         QTest::addColumn<QString>("message");
         QByteArray binary;
@@ -385,24 +411,30 @@ private slots:
         nineFields.replace(line4, line4.left(line4.lastIndexOf('\t')));
         const QString notText
             = QStringLiteral("Kit not loaded from bad.qvd: the file is not a text kit file (line 1 holds a NUL byte)");
-        QTest::newRow("binary") << binary << notText << QString();
+        QTest::newRow("binary") << "file" << binary << notText << QString();
         // As Windows editors save "Unicode": UTF-16 LE with CR LF behind FF FE.
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         const QByteArray unicode = utf16.encode(QString::fromLatin1(good).replace(QString::fromLatin1(Eol), "\r\n"));
-        QTest::newRow("UTF-16") << unicode << notText << QString();
-        QTest::newRow("seven lines") << lines.mid(0, 7).join('\n') + '\n'
+        QTest::newRow("UTF-16") << "file" << unicode << notText << QString();
+        QTest::newRow("seven lines") << "file" << lines.mid(0, 7).join('\n') + '\n'
                                      << "Kit not loaded from bad.qvd: the file ends after line 7; a kit file has 8 "
                                         "lines"
                                      << QString();
         QTest::newRow("nine fields in line 4")
-            << nineFields << "Kit not loaded from bad.qvd: line 4 has too few fields (9 of 10)" << QString();
-        QTest::newRow("empty") << QByteArray("")
+            << "file" << nineFields << "Kit not loaded from bad.qvd: line 4 has too few fields (9 of 10)" << QString();
+        QTest::newRow("empty") << "file" << QByteArray("")
                                << "Kit not loaded from bad.qvd: the file is empty; a kit file has 8 lines" << QString();
-        QTest::newRow("gone before it was read")
-            << QByteArray() << QString() << "The kit file \"%1\" could not be read: No such file or directory.";
+        QTest::newRow("gone before it was read") << "nothing" << QByteArray() << QString()
+                                                 << "The kit file \"%1\" could not be read: No such file or directory.";
+        QTest::newRow("a folder") << "folder" << QByteArray()
+                                  << "Kit not loaded from bad.qvd: it is a folder, not a file" << QString();
+        // Opening it would wait for a writer, and every window with it.
+        QTest::newRow("a named pipe") << "pipe" << QByteArray()
+                                      << "Kit not loaded from bad.qvd: it is a named pipe, not a file" << QString();
     }
     void unsoundFilesChangeNothing()
     {
+        QFETCH(QString, make);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, status);
         QFETCH(QString, message);
@@ -410,8 +442,12 @@ private slots:
         QVERIFY(writeFile(path("Primes.qvd"), defaultKitFile()));
         load(kit, "Primes.qvd");
         kit->txtFStop(5)->setText("1.8"); // typed since
-        if (!bytes.isNull())
+        if (make == "file")
             QVERIFY(writeFile(path("bad.qvd"), bytes));
+        else if (make == "folder")
+            QVERIFY(QDir(m_dir->path()).mkdir("bad.qvd"));
+        else if (make == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path("bad.qvd")).constData(), 0600), 0);
         const QStringList before = everything(kit);
 
         TestSupport::DialogRecorder answers;
@@ -428,20 +464,6 @@ private slots:
             after[65] = before[65]; // the status line
         }
         QCOMPARE(after, before);
-    }
-
-    void aFolderChosenToLoadIsReported()
-    {
-        frmCSU *kit = openKit();
-        QVERIFY(QDir(m_dir->path()).mkdir("kits.qvd"));
-        const QStringList before = everything(kit);
-        TestSupport::DialogRecorder answers;
-        answers.queueOpenFileName(path("kits.qvd"));
-        answers.expectMessageBoxes(true);
-        kit->btnLoadKit()->click();
-        QCOMPARE(answers.messages.size(), 1);
-        QVERIFY2(answers.messages[0].contains("directory"), qPrintable(answers.messages[0]));
-        QCOMPARE(everything(kit), before);
     }
 
     void aHugeFileLoadsFromItsFirstEightLines()
