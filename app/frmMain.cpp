@@ -54,7 +54,7 @@ const Declared::Control Controls[] = {
     {.kind = Kind::Canvas, .name = "btnLogo", .parent = Panel,
         .left = 298, .top = 330, .width = 125, .height = 100,
         .picture = &Resources::homekorrundlogo},
-    {.kind = Kind::Label, .name = "lblMessageCenter", .parent = Panel,
+    {.kind = Kind::ValueLabel, .name = "lblMessageCenter", .parent = Panel,
         .left = 20, .top = 442, .width = 680, .height = 20,
         .alignment = Qt::AlignHCenter, .textColour = White},
 };

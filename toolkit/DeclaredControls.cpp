@@ -30,7 +30,8 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
 {
     const QString text = QString::fromUtf8(row.text);
     switch (kind) {
-    case Kind::Label: {
+    case Kind::Label:
+    case Kind::ValueLabel: {
         // Labels show their text as it is: a file name or a value from the
         // unit is never read as markup.
         auto *label = new QLabel(parent);
@@ -217,7 +218,8 @@ bool textFits(const QLabel *label, const QFont &font)
 
 // Steps a label's font down while the text it shows would not lie whole in
 // its box. Looks again whenever the label is about to be drawn with another
-// text, size or surrounding font; lives as long as the label.
+// text, size or surrounding font, or after the window changed its font; lives
+// as long as the label, unless the window sets the label's size itself.
 class TextKeeper : public QObject
 {
 public:
@@ -232,21 +234,27 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             fit();
-        else if (event->type() == QEvent::FontChange && !m_applying && setByWindow())
-            standDown();
+        } else if (event->type() == QEvent::FontChange && !m_applying) {
+            if (sizeSetByWindow())
+                standDown();
+            else
+                m_stale = true; // bold text, say, is wider
+        }
         return false;
     }
 
 private:
-    // A font that the window set on the label itself, not one that reached
-    // it from the window or that this keeper set.
-    bool setByWindow() const
+    // The label's size is neither the one this keeper gave it nor the one it
+    // takes from around it: the window chose it.
+    bool sizeSetByWindow() const
     {
+        const int pixels = QFontInfo(m_label->font()).pixelSize();
         if (m_ownPixels > 0)
-            return m_label->font().pixelSize() != m_ownPixels;
-        return m_label->testAttribute(Qt::WA_SetFont);
+            return pixels != m_ownPixels;
+        const QWidget *parent = m_label->parentWidget();
+        return pixels != QFontInfo(parent ? parent->font() : QFont()).pixelSize();
     }
 
     void standDown()
@@ -259,24 +267,31 @@ private:
     {
         const QWidget *parent = m_label->parentWidget();
         const QFont around = parent ? parent->font() : QFont();
-        if (m_label->text() == m_text && m_label->size() == m_size && around == m_around)
+        if (!m_stale && m_label->text() == m_text && m_label->size() == m_size && around == m_around)
             return;
+        m_stale = false;
         m_text = m_label->text();
         m_size = m_label->size();
         m_around = around;
 
         const QScopedValueRollback applying(m_applying, true);
         if (m_ownPixels > 0) {
-            m_label->setFont(QFont()); // back to the font it would have
+            // Back to the size it would have, keeping all else the window set.
+            QFont font = m_label->font();
+            font.setResolveMask(font.resolveMask() & ~QFont::SizeResolved);
+            m_label->setFont(font);
             m_ownPixels = 0;
         }
         const QFont natural = m_label->font();
         if (textFits(m_label, natural))
             return;
+        const int naturalPixels = QFontInfo(natural).pixelSize();
+        const int smallest = std::min(SmallestFittedPixels, naturalPixels);
+        if (naturalPixels - 1 < smallest)
+            return;
         const QFont fitting = steppedDown(
-            natural, QFontInfo(natural).pixelSize() - 1, [this](const QFont &font) { return textFits(m_label, font); });
-        // Only the size is the label's own: the rest still follows the window.
-        QFont own;
+            natural, naturalPixels - 1, [this](const QFont &font) { return textFits(m_label, font); }, smallest);
+        QFont own = natural;
         own.setPixelSize(fitting.pixelSize());
         m_label->setFont(own);
         m_ownPixels = fitting.pixelSize();
@@ -284,6 +299,7 @@ private:
 
     QLabel *m_label;
     bool m_applying = false;
+    bool m_stale = false; // the window changed the label's font
     int m_ownPixels = 0; // the size this keeper gave the label; 0: none
     QString m_text;
     QSize m_size;
@@ -344,8 +360,8 @@ QWidget *create(QWidget *content, const Control &row, const Colours &colours)
     applyColours(control, colours);
     control->setEnabled(row.enabled);
     control->setVisible(row.visible);
-    if (auto *label = qobject_cast<QLabel *>(control); label && isPlatformFont(row.font))
-        new TextKeeper(label);
+    if (row.kind == Kind::Label && isPlatformFont(row.font))
+        new TextKeeper(static_cast<QLabel *>(control));
     return control;
 }
 
@@ -364,15 +380,14 @@ void createAll(QWidget *content, std::span<const Control> rows, const Colours &c
         QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
 }
 
-QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits)
+QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits, int smallest)
 {
-    while (pixels > 1) {
+    for (;;) {
         font.setPixelSize(pixels);
-        if (fits(font))
-            break;
-        pixels -= std::max(1, pixels / 50);
+        if (pixels <= smallest || fits(font))
+            return font;
+        pixels = std::max(smallest, pixels - std::max(1, pixels / 50));
     }
-    return font;
 }
 
 QColor colour(DeclaredColour declared)

@@ -23,7 +23,12 @@ class QTimer;
 namespace Declared {
 
 enum class Kind {
-    Label, // QLabel
+    Label, // QLabel showing a declared text
+    // QLabel showing what the program writes into it while it runs: a status
+    // line, a kit name, a reading. One line in the font declared for it (the
+    // platform's at its default size), clipped at the label's edge when the
+    // text is longer than the box.
+    ValueLabel,
     TextField, // QLineEdit
     PushButton, // QPushButton
     PopupMenu, // QComboBox
@@ -123,13 +128,20 @@ void useLightPalette(QWidget *content);
 // Creates one control under `content` (or under the named parent control)
 // and returns it.
 //
-// A label declared in the platform's font keeps the text it shows whole
-// inside its declared box, whatever text it is given later: where the
-// platform's default font would not fit (a larger default than the one the
-// boxes were laid out for), the label's font steps down until the text fits;
-// a text that fits leaves the font as it is. Once the window sets the label's
-// font itself, that font stays.
+// A Label declared in the platform's font keeps the text it shows whole
+// inside its declared box, whatever declared text the window gives it later:
+// where the platform's default font would not fit (a larger default than the
+// one the boxes were laid out for), the label's font steps down until the
+// text fits, but never below SmallestFittedPixels, nor below the default's
+// own size where that is smaller; a text that fits leaves the font as it is.
+// Whatever the window sets on the label's font besides its size (bold, say)
+// stays through any fitting; once the window sets the size itself, that size
+// stays and the label is no longer fitted.
 QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
+
+// 9 pt at 96 dots per inch, the size the declared boxes were laid out for:
+// smaller text would be hard to read.
+inline constexpr int SmallestFittedPixels = 12;
 
 // Creates every row in order, then chains the keyboard focus: within a
 // parent by ascending tab index, a parent's children right after the parent.
@@ -143,9 +155,9 @@ QTimer *create(QObject *owner, const Timer &row);
 void switchOn(QTimer *timer);
 
 // `font` at `pixels` pixels, or the largest size below that for which `fits`
-// holds, stepping down by about 2 % at a time; the smallest size tried when
-// none fits.
-QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits);
+// holds, stepping down by about 2 % at a time but not below `smallest`
+// pixels; `smallest` itself when none fits.
+QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits, int smallest = 2);
 
 // The control of that name and kind under `window`. Windows find each of
 // their controls once, right after building them, and keep the pointers; a

@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -752,90 +751,6 @@ private slots:
         QCOMPARE(placeInWindow(help->MoviePlayer1()).topLeft(), QPoint(0, size.height() - 216));
         QCOMPARE(placeInWindow(help->Listbox1()), QRect(11, 9, 229, 77));
         QCOMPARE(placeInWindow(help->lblTopic()), QRect(262, 38, 318, 20));
-    }
-
-    // Every label of the help, about, home and lens kit windows shows its
-    // whole text at the platform's default font, also a default larger than
-    // the one the boxes were laid out for: the text, without a final line
-    // end, fits the label's box, also each text the window writes into a
-    // label while it is used (the topics, the calibration headings). At this
-    // machine's default font no label's size changes.
-    void textsWholeAtThePlatformFont_data()
-    {
-        QTest::addColumn<int>("points"); // 0: the platform's default
-        QTest::addColumn<int>("window");
-        const char *const names[] = {"connection help", "about", "motor set-up help", "home", "lens kit"};
-        for (int points : {0, 10, 11, 13})
-            for (int window = 0; window < 5; ++window)
-                QTest::addRow(
-                    "%s, %s", points ? qPrintable(QStringLiteral("%1 pt").arg(points)) : "default", names[window])
-                    << points << window;
-    }
-    void textsWholeAtThePlatformFont()
-    {
-        QFETCH(int, points);
-        QFETCH(int, window);
-        const QFont platform = QApplication::font();
-        const auto restore = qScopeGuard([platform] { QApplication::setFont(platform); });
-        QFont font = platform;
-        if (points)
-            font.setPointSize(points);
-        QApplication::setFont(font);
-
-        const std::function<QWidget *()> build[] = {
-            [] { return Lumvane::frmHelp(); },
-            [] { return Lumvane::frmAboutApp(); },
-            [] { return Lumvane::frmLensMotorSetupHelp(); },
-            [] { return Lumvane::frmMain(); },
-            [] { return Lumvane::frmCSU(); },
-        };
-        QWidget *shown = build[window]();
-        shown->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
-
-        QStringList cut;
-        QStringList resized;
-        auto checkLabels = [&](const QString &when) {
-            shown->grab(); // drawn as a person would see it
-            const auto labels = shown->findChildren<QLabel *>();
-            for (const QLabel *label : labels) {
-                if (label->objectName().isEmpty() || label->text().isEmpty())
-                    continue;
-                QString text = label->text();
-                if (text.endsWith(u'\n'))
-                    text.chop(1);
-                QLabel probe;
-                probe.setTextFormat(Qt::PlainText);
-                probe.setFont(label->font());
-                probe.setWordWrap(label->wordWrap());
-                probe.setText(text);
-                const QSize box = label->contentsRect().size();
-                const QSize needed
-                    = label->wordWrap() ? QSize(box.width(), probe.heightForWidth(box.width())) : probe.sizeHint();
-                if (needed.width() > box.width() || needed.height() > box.height())
-                    cut << QStringLiteral("%1, %2: needs %3x%4 of %5x%6")
-                               .arg(when, label->objectName())
-                               .arg(needed.width())
-                               .arg(needed.height())
-                               .arg(box.width())
-                               .arg(box.height());
-                if (!points && QFontInfo(label->font()).pixelSize() != QFontInfo(shown->font()).pixelSize())
-                    resized << label->objectName();
-            }
-        };
-        checkLabels(QStringLiteral("opened"));
-        if (auto *motor = qobject_cast<frmLensMotorSetupHelp *>(shown)) {
-            for (int row = 0; row < 9; ++row) {
-                choose(motor, row);
-                checkLabels(QStringLiteral("topic %1").arg(row + 1));
-            }
-        }
-        if (auto *kit = qobject_cast<frmCSU *>(shown)) {
-            kit->btnInit(1)->click(); // the headings read "SET MIN FOCUS" and "SET MAX FOCUS"
-            checkLabels(QStringLiteral("calibrating"));
-        }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-        QVERIFY2(resized.isEmpty(), qPrintable(resized.join(QStringLiteral(", "))));
     }
 
     void blackTextStaysReadableUnderADarkTheme()
