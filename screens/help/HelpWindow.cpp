@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
@@ -100,7 +101,13 @@ void HelpWindow::ShowModal(QWidget *parent)
     // parent (evilwm does not): while the window is shown, a blocked window
     // that comes to the front anyway sends it back in front.
     qApp->installEventFilter(this);
-    const auto stopWatching = qScopeGuard([this] { qApp->removeEventFilter(this); });
+    // Closing deletes the window before the modal show returns; nothing of it
+    // may be used after that, and a deleted filter is already gone.
+    const QPointer<HelpWindow> self(this);
+    const auto stopWatching = qScopeGuard([self] {
+        if (self)
+            qApp->removeEventFilter(self);
+    });
     Dialogs::showModal(this);
 }
 

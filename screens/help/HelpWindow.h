@@ -44,6 +44,8 @@ public:
     // `parent` (which it then belongs to) when one is given, otherwise modal
     // to the whole application. A window already shown is only brought to
     // the front and activated: it runs one modal loop, not a second one.
+    // Closed, the window deletes itself, before this returns: neither this
+    // function nor its caller may touch it afterwards.
     void ShowModal(QWidget *parent);
 
 signals:
