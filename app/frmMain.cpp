@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -280,15 +281,37 @@ void frmMain::Event_Deactivate()
     TCPSocket1()->Close();
 }
 
+namespace {
+
+const QString LensDatabaseFile = QStringLiteral("TelvarisLensDataBase");
+
+// The lens database's place in the user's downloads folder, which is made
+// when missing; empty when there is no such folder and none can be made.
+QString downloadsFolderTarget()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    return QDir(folder).absoluteFilePath(LensDatabaseFile);
+}
+
+} // namespace
+
 void frmMain::DownloadMasterDB()
 {
     timerTCPConnect()->stop();
-    const QString target = QDir::current().absoluteFilePath(QStringLiteral("TelvarisLensDataBase"));
+    const QString target = QDir::current().absoluteFilePath(LensDatabaseFile);
     const QUrl url = MakerWebServer::lensDatabaseUrl();
     MessageCenter(QStringLiteral("Getting Latest Lens Database"));
     // Choosing the item again while a transfer runs abandons that transfer
     // and starts over; the abandoned one reports nothing.
-    if (!FileDownloader()->Get(url, target, MakerWebServer::timeout()))
+    if (FileDownloader()->Get(url, target, MakerWebServer::timeout()))
+        return;
+    // The working folder may be one the user cannot write to: the Finder
+    // starts a program in "/", a shortcut may start it in Program Files. The
+    // file then goes into the user's downloads folder instead.
+    const QString fallback = downloadsFolderTarget();
+    if (fallback.isEmpty() || !FileDownloader()->Get(url, fallback, MakerWebServer::timeout()))
         FileDownloader_Error(FileDownloader()->lastStartError());
 }
 

@@ -49,8 +49,10 @@ public:
     void Event_Activate();
     void Event_Deactivate();
 
-    // Fetches the maker's lens database into the working folder. The connect
-    // loop pauses while it runs and resumes when it ends, whatever the end.
+    // Fetches the maker's lens database into the working folder, or into the
+    // user's downloads folder when the working folder cannot be written. The
+    // connect loop pauses while it runs and resumes when it ends, whatever
+    // the end.
     void DownloadMasterDB();
     void FileDownloader_ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
     void FileDownloader_FileReceived(const QUrl &url, int httpStatus, const QString &filePath);

@@ -61,6 +61,12 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// What a folder holds, hidden files too.
+inline QStringList entries(const QDir &dir)
+{
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 // Whether the downloader holds no transfer: no reply it asked for is left.
 // An ended transfer's reply goes on the next pass of the event loop, so wait
 // for this with QTRY_VERIFY.
@@ -196,9 +202,38 @@ private:
     QSslConfiguration m_tls;
 };
 
+// Sets an environment variable while it lives, then puts back what was there.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QString &value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 // What every download test sets up: the lens server's certificate, made once,
-// and for each test the fake unit the home window links to and a working
-// folder. end() puts back what begin() changed.
+// and for each test the fake unit the home window links to, a working folder
+// and an empty home folder of its own. The download falls back to the
+// downloads folder in the home folder, so no test may ever reach the real
+// one. end() puts back what begin() changed.
 class DownloadCase
 {
 public:
@@ -210,9 +245,17 @@ public:
         credentials = selfSignedCredentials(m_certDir.path());
         return !credentials.certificate.isNull() && !credentials.key.isNull();
     }
-    // In init: the fake unit, and `folder` as the working folder.
+    // In init: the fake unit, `folder` as the working folder, and HOME and
+    // XDG_CONFIG_HOME (where the downloads folder may be named otherwise)
+    // pointed at empty folders of their own.
     bool begin(const QString &folder)
     {
+        m_homes = std::make_unique<QTemporaryDir>();
+        const QDir homes(m_homes->path());
+        if (!m_homes->isValid() || !homes.mkdir(QStringLiteral("home")) || !homes.mkdir(QStringLiteral("config")))
+            return false;
+        m_home = std::make_unique<ScopedEnvironment>("HOME", homes.filePath(QStringLiteral("home")));
+        m_config = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", homes.filePath(QStringLiteral("config")));
         unit = TestSupport::beginWindowTest();
         if (!unit)
             return false;
@@ -225,7 +268,15 @@ public:
         TestSupport::endWindowTest(unit);
         QDir::setCurrent(m_previousDir);
         MakerWebServer::pointTestsAt({QStringLiteral("127.0.0.1"), 9});
+        m_config.reset();
+        m_home.reset();
+        m_homes.reset();
     }
+
+    // The home folder begin() made, empty until a test puts something there.
+    QString home() const { return QDir(m_homes->path()).filePath(QStringLiteral("home")); }
+    // Where the download falls back to while HOME names `home`.
+    static QString downloadsFolder(const QString &home) { return home + QStringLiteral("/Downloads"); }
 
     std::unique_ptr<LensServer> makeServer() const { return std::make_unique<LensServer>(credentials); }
 
@@ -235,6 +286,9 @@ public:
 private:
     QTemporaryDir m_certDir;
     QString m_previousDir;
+    std::unique_ptr<QTemporaryDir> m_homes;
+    std::unique_ptr<ScopedEnvironment> m_home;
+    std::unique_ptr<ScopedEnvironment> m_config;
 };
 
 // The home window, in front, linked to the fake unit.

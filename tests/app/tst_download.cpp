@@ -191,7 +191,11 @@ private slots:
     {
         auto server = makeServer();
         QVERIFY(server->start());
-        QVERIFY(QDir(m_workDir->path()).mkdir(FileName)); // a folder where the file would go
+        // A folder where the file would go, in the working folder and in the
+        // downloads folder the download falls back to.
+        const QDir downloads(DownloadCase::downloadsFolder(m_case.home()));
+        QVERIFY(QDir(m_workDir->path()).mkdir(FileName));
+        QVERIFY(QDir().mkpath(downloads.filePath(FileName)));
         frmMain *home = connectedHome();
         QVERIFY(home);
 
@@ -201,6 +205,8 @@ private slots:
         QVERIFY(holdsNoTransfer(home->FileDownloader()));
         QVERIFY(!home->FileDownloader()->lastStartError().isEmpty());
         QVERIFY(QFileInfo(target()).isDir());
+        QCOMPARE(workingFolder(), QStringList {FileName});
+        QCOMPARE(entries(downloads), QStringList {FileName});
         QTest::qWait(50);
         QVERIFY(server->requests.isEmpty());
     }

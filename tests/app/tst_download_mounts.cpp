@@ -1,7 +1,8 @@
-// The lens database download onto a disk that fills up. Run by
-// tests/kit/kit_file_mounts.sh, which makes a small tmpfs in a private mount
-// namespace and names it in LUMVANE_FULL_DIR; each case here leaves as much of
-// it free as it needs.
+// The lens database download onto a disk that fills up, and from a working
+// folder that cannot be written. Run by tests/kit/kit_file_mounts.sh, which
+// makes a small tmpfs and a read-only folder in a private mount namespace and
+// names them in LUMVANE_FULL_DIR and LUMVANE_READONLY_DIR; each case here
+// leaves as much of the tmpfs free as it needs.
 #include "TestSupport.h"
 
 #include "DownloadFixtures.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DownloadFixtures;
@@ -42,6 +44,26 @@ bool leaveFree(const QDir &dir, qint64 free)
     return QStorageInfo(dir.path()).bytesAvailable() == free;
 }
 
+// Whether a file can be made in `folder`.
+bool writable(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.remove();
+    return true;
+}
+
+// The home folder HOME names while the download starts.
+enum class Home {
+    Empty, // a fresh one: its Downloads folder can be made
+    ReadOnly, // its Downloads folder cannot be made
+    ReadOnlyDownloads, // its Downloads folder is there but read-only
+};
+
+// Where the lens database lands.
+enum class Lands { WorkingFolder, Downloads, Nowhere };
+
 } // namespace
 
 class TestDownloadMounts : public QObject
@@ -50,14 +72,34 @@ class TestDownloadMounts : public QObject
 
     DownloadCase m_case;
     QDir m_small;
+    QDir m_readOnly;
+
+    QString homeFolderFor(Home home) const
+    {
+        switch (home) {
+        case Home::ReadOnly:
+            return m_readOnly.path();
+        case Home::ReadOnlyDownloads:
+            return m_readOnly.filePath(QStringLiteral("home"));
+        case Home::Empty:
+            break;
+        }
+        return m_case.home();
+    }
 
 private slots:
     void initTestCase()
     {
         const QString small = qEnvironmentVariable("LUMVANE_FULL_DIR");
-        if (small.isEmpty())
-            QFAIL("run through kit_file_mounts.sh, which makes the file system");
+        const QString readOnly = qEnvironmentVariable("LUMVANE_READONLY_DIR");
+        if (small.isEmpty() || readOnly.isEmpty())
+            QFAIL("run through kit_file_mounts.sh, which makes the file systems");
         m_small = QDir(small);
+        m_readOnly = QDir(readOnly);
+        // Unless these really refuse, the fallback tests prove nothing.
+        QVERIFY(!writable(m_readOnly.path()));
+        QVERIFY(QFileInfo(m_readOnly.filePath(QStringLiteral("home/Downloads"))).isDir());
+        QVERIFY(!writable(m_readOnly.filePath(QStringLiteral("home/Downloads"))));
         QVERIFY2(m_case.makeCredentials(),
             "openssl could not make a self-signed certificate (scripts/packages.sh installs it)");
     }
@@ -104,6 +146,68 @@ private slots:
         // The connect loop runs again, and no temporary file is left behind.
         QCOMPARE(w.timerRunning.last(), true);
         QCOMPARE(m_small.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
+        QVERIFY(home->TCPSocket1()->IsConnected());
+        QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
+    }
+
+    void theFileGoesWhereItCanBeWritten_data()
+    {
+        QTest::addColumn<bool>("workingFolderWritable");
+        QTest::addColumn<int>("userHome");
+        QTest::addColumn<int>("lands");
+        QTest::newRow("writable working folder") << true << int(Home::Empty) << int(Lands::WorkingFolder);
+        QTest::newRow("read-only working folder") << false << int(Home::Empty) << int(Lands::Downloads);
+        QTest::newRow("read-only working folder, downloads folder cannot be made")
+            << false << int(Home::ReadOnly) << int(Lands::Nowhere);
+        QTest::newRow("read-only working folder, read-only downloads folder")
+            << false << int(Home::ReadOnlyDownloads) << int(Lands::Nowhere);
+    }
+    void theFileGoesWhereItCanBeWritten()
+    {
+        QFETCH(bool, workingFolderWritable);
+        QFETCH(int, userHome);
+        QFETCH(int, lands);
+        QTemporaryDir writableFolder;
+        QVERIFY(writableFolder.isValid());
+        const QDir working(workingFolderWritable ? writableFolder.path() : m_readOnly.path());
+        QVERIFY(QDir::setCurrent(working.path()));
+        const QDir homeFolder(homeFolderFor(Home(userHome)));
+        ScopedEnvironment homeVariable("HOME", homeFolder.path());
+        const QDir downloads(DownloadCase::downloadsFolder(homeFolder.path()));
+        const QStringList workingBefore = entries(working);
+        const QStringList homeBefore = entries(homeFolder);
+        auto server = m_case.makeServer();
+        QVERIFY(server->start());
+        frmMain *home = connectedHome();
+        QVERIFY(home);
+        Watch w;
+        watch(home, w);
+
+        QVERIFY(MainMenuBar::instance()->choose("MenuItemDownload"));
+        const QString file = (Lands(lands) == Lands::Downloads ? downloads : working).absoluteFilePath(FileName);
+        if (Lands(lands) == Lands::Nowhere) {
+            // Told at once, the connect loop running again, the server never
+            // asked.
+            QCOMPARE(home->lblMessageCenter()->text(), Failure);
+            QVERIFY(home->timerTCPConnect()->isActive());
+            QVERIFY(holdsNoTransfer(home->FileDownloader()));
+            QVERIFY(server->requests.isEmpty());
+        } else {
+            QCOMPARE(home->lblMessageCenter()->text(), QStringLiteral("Getting Latest Lens Database"));
+            QVERIFY(!holdsNoTransfer(home->FileDownloader())); // under way
+            QTRY_COMPARE_WITH_TIMEOUT(w.received + w.errors, 1, 10000);
+            QCOMPARE(w.received, 1);
+            QCOMPARE(w.texts.last(), Done + QDir::toNativeSeparators(file));
+            QCOMPARE(w.timerRunning.last(), true);
+            QCOMPARE(readFile(file), server->body);
+            QCOMPARE(server->requests, QStringList {"GET /vesk/TelvarisLensDatabase.tsv HTTP/1.1"});
+        }
+        // Only the file is new, where it went; the downloads folder is made
+        // only for it.
+        QCOMPARE(entries(working), Lands(lands) == Lands::WorkingFolder ? QStringList {FileName} : workingBefore);
+        QCOMPARE(entries(homeFolder), Lands(lands) == Lands::Downloads ? QStringList {"Downloads"} : homeBefore);
+        if (Lands(lands) == Lands::Downloads)
+            QCOMPARE(entries(downloads), QStringList {FileName});
         QVERIFY(home->TCPSocket1()->IsConnected());
         QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
     }

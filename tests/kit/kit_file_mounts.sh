@@ -2,8 +2,9 @@
 # Runs the tests that need a read-only folder and a full disk (kit files, the
 # lens database download). As root chmod stops nothing, so both are made real
 # in a private mount namespace of the sandbox (scripts/sandbox.sh): a folder
-# bound read-only over itself, and a small tmpfs filled to the brim. Exits 77
-# (skipped) when nothing can be mounted there.
+# bound read-only over itself, and a small tmpfs filled to the brim. The
+# read-only folder holds an old kit and a home folder whose Downloads folder
+# is read-only too. Exits 77 (skipped) when nothing can be mounted there.
 # Usage: kit_file_mounts.sh <test program>
 set -u
 exec bash "$(dirname "$0")/../../scripts/sandbox.sh" --mounts -- sh -c '
@@ -16,6 +17,7 @@ exec bash "$(dirname "$0")/../../scripts/sandbox.sh" --mounts -- sh -c '
   fi
   set -e
   printf "the old kit\n" >"$work/readonly/Primes.qvd"
+  mkdir -p "$work/readonly/home/Downloads"
   mount --bind "$work/readonly" "$work/readonly"
   mount -o remount,bind,ro "$work/readonly"
   printf "the old kit\n" >"$work/full/Primes.qvd"

@@ -243,6 +243,10 @@ ICNS_SIZES = {
 }
 
 
+# One sentence: a capital, no other sentence's end, a period at the end.
+ONE_SENTENCE = re.compile(r"[A-Z][^.!?\n]*\.")
+
+
 def png_size(data):
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
         return None
@@ -286,6 +290,15 @@ def check_macos(plist_path, facts, icondir):
     for key in ("CFBundleShortVersionString", "CFBundleVersion"):
         check(plist.get(key) == VERSION, f"{key} is {plist.get(key)!r}, not {VERSION!r}")
     check(plist.get("NSHighResolutionCapable") is True, "high-resolution display support is not switched on")
+
+    # Why the program reaches the unit on the local network and writes into the
+    # Downloads folder: macOS shows the user these texts when it asks.
+    for key in ("NSLocalNetworkUsageDescription", "NSDownloadsFolderUsageDescription"):
+        text = plist.get(key)
+        check(
+            isinstance(text, str) and ONE_SENTENCE.fullmatch(text) is not None,
+            f"{key} is {text!r}, not one plain sentence ending with a period",
+        )
 
     # The document type is known, but the program claims no role for it: it
     # opens no file it is handed.
