@@ -74,20 +74,8 @@ class TestWindowTexts : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_unit = TestSupport::startFakeUnit();
-        QVERIFY(m_unit);
-        m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
-        AppGlobal::ResetAll();
-    }
-
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        m_behaviour.reset();
-        m_unit.reset();
-    }
+    void init() { QVERIFY(TestSupport::beginUnitTest(m_unit, m_behaviour)); }
+    void cleanup() { TestSupport::endUnitTest(m_unit, m_behaviour); }
 
     void textsAtThePlatformFont_data()
     {
@@ -179,7 +167,6 @@ private slots:
         }
         if (auto *kit = qobject_cast<frmCSU *>(shown)) {
             TestSupport::runTimersFaster(kit, 20, PollAndCopies);
-            QTRY_VERIFY_WITH_TIMEOUT(kit->gbLenses()->isEnabled(), 8000);
             QVERIFY(TestSupport::settleKitLink(kit, *m_unit, *m_behaviour));
             QLabel *minLabel = kit->lblMinADFocus(2);
             QLabel *maxLabel = kit->lblMaxADFocus(2);

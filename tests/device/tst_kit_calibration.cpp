@@ -102,10 +102,7 @@ class TestKitCalibration : public QObject
     {
         frmCSU *kit = Lumvane::frmCSU();
         TestSupport::runTimersFaster(kit, 20, PollAndCopies);
-        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000)
-            || !TestSupport::settleKitLink(kit, *m_unit, *m_behaviour))
-            return nullptr;
-        return kit;
+        return TestSupport::settleKitLink(kit, *m_unit, *m_behaviour) ? kit : nullptr;
     }
 
     // The unit now reports `reading`; true once the window has taken it in.
@@ -132,20 +129,8 @@ class TestKitCalibration : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_unit = TestSupport::startFakeUnit();
-        QVERIFY(m_unit);
-        m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
-        AppGlobal::ResetAll();
-    }
-
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        m_behaviour.reset();
-        m_unit.reset();
-    }
+    void init() { QVERIFY(TestSupport::beginUnitTest(m_unit, m_behaviour)); }
+    void cleanup() { TestSupport::endUnitTest(m_unit, m_behaviour); }
 
     void calibratesSlot3AndSendsTheKit()
     {

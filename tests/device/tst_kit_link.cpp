@@ -58,27 +58,12 @@ class TestKitLink : public QObject
     frmCSU *openAnsweredKit(const QStringList &keep = {})
     {
         frmCSU *kit = openKit(keep);
-        if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000)
-            || !TestSupport::settleKitLink(kit, *m_unit, *m_behaviour))
-            return nullptr;
-        return kit;
+        return TestSupport::settleKitLink(kit, *m_unit, *m_behaviour) ? kit : nullptr;
     }
 
 private slots:
-    void init()
-    {
-        m_unit = TestSupport::startFakeUnit();
-        QVERIFY(m_unit);
-        m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
-        AppGlobal::ResetAll();
-    }
-
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        m_behaviour.reset();
-        m_unit.reset();
-    }
+    void init() { QVERIFY(TestSupport::beginUnitTest(m_unit, m_behaviour)); }
+    void cleanup() { TestSupport::endUnitTest(m_unit, m_behaviour); }
 
     void defaultRecordsAreTheWireFormat()
     {

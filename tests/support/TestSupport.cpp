@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QNetworkInterface>
@@ -77,6 +78,8 @@ void runTimersFaster(QObject *window, int factor, const QStringList &keep)
 
 bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour)
 {
+    if (!QTest::qWaitFor([kit] { return kit->gbLenses()->isEnabled(); }, 8000))
+        return false;
     const auto samplesAsked = [&unit] {
         const QList<QByteArray> frames = unit.allFrames();
         return frames.count(QByteArray("S1"));
@@ -215,6 +218,23 @@ std::unique_ptr<FakeUnit> beginWindowTest()
 void endWindowTest(std::unique_ptr<FakeUnit> &unit)
 {
     closeAllWindows();
+    unit.reset();
+}
+
+bool beginUnitTest(std::unique_ptr<FakeUnit> &unit, std::unique_ptr<UnitBehaviour> &behaviour)
+{
+    unit = startFakeUnit();
+    if (!unit)
+        return false;
+    behaviour = std::make_unique<UnitBehaviour>(*unit);
+    AppGlobal::ResetAll();
+    return true;
+}
+
+void endUnitTest(std::unique_ptr<FakeUnit> &unit, std::unique_ptr<UnitBehaviour> &behaviour)
+{
+    closeAllWindows();
+    behaviour.reset();
     unit.reset();
 }
 

@@ -30,13 +30,13 @@ std::unique_ptr<FakeUnit> startFakeUnit(FakeUnit::Mode mode = FakeUnit::Mode::An
 // declared periods; one test per window pins those periods.
 void runTimersFaster(QObject *window, int factor = 20, const QStringList &keep = {});
 
-// For a lens kit window whose unit has answered the version request: waits
-// until no reply to an earlier request can still be on its way (a version
-// request may have gone out again before the first reply came, and a late
-// reply read together with the next frame would hide that frame). A sample
-// asked for now is answered after everything asked before; once the window
-// holds it, the link is quiet. Leaves ADFocusValue empty and the unit's AD
-// reading at 31500.
+// For a lens kit window: waits until its unit has answered the version
+// request (the lens group is enabled), then until no reply to an earlier
+// request can still be on its way (a version request may have gone out again
+// before the first reply came, and a late reply read together with the next
+// frame would hide that frame). A sample asked for now is answered after
+// everything asked before; once the window holds it, the link is quiet.
+// Leaves ADFocusValue empty and the unit's AD reading at 31500.
 bool settleKitLink(frmCSU *kit, const FakeUnit &unit, UnitBehaviour &behaviour);
 
 // Screenshot tests: the whole screen as a person sees it (the window
@@ -66,6 +66,12 @@ void closeAllWindows();
 // closes every window, then stops the unit.
 std::unique_ptr<FakeUnit> beginWindowTest();
 void endWindowTest(std::unique_ptr<FakeUnit> &unit);
+
+// The same with a fake unit that answers as a unit does (UnitBehaviour):
+// false when it cannot listen. endUnitTest (in cleanup) closes every window,
+// then stops the unit.
+bool beginUnitTest(std::unique_ptr<FakeUnit> &unit, std::unique_ptr<UnitBehaviour> &behaviour);
+void endUnitTest(std::unique_ptr<FakeUnit> &unit, std::unique_ptr<UnitBehaviour> &behaviour);
 
 // While it lives, closes the modal window still open `ms` milliseconds after
 // it was made: a failed check inside a modal window then fails the test
