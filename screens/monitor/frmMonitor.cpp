@@ -26,6 +26,9 @@ constexpr QSize WindowSize(1106, 644);
 constexpr Declared::DeclaredColour Black = 0x00000000;
 constexpr Declared::DeclaredColour White = 0x00FFFFFF;
 
+// What the readouts show before the first sample of a link.
+constexpr const char *NoReading = "00";
+
 // The visual controls in the order they are created; the socket and the two
 // timers are created between the readouts and the header picture. The texts
 // are white on the window's black; the bar between the readouts is white with
@@ -34,10 +37,10 @@ constexpr Declared::DeclaredColour White = 0x00FFFFFF;
 const Declared::Control Controls[] = {
     {.kind = Kind::Label, .name = "txtFeet", .parent = nullptr,
         .left = 106, .top = 209, .width = 452, .height = 346,
-        .text = "00", .tabIndex = 0, .textColour = White},
+        .text = NoReading, .tabIndex = 0, .textColour = White},
     {.kind = Kind::Label, .name = "txtInches", .parent = nullptr,
         .left = 632, .top = 212, .width = 347, .height = 250,
-        .text = "00", .tabIndex = 1, .textColour = White},
+        .text = NoReading, .tabIndex = 1, .textColour = White},
     {.kind = Kind::Canvas, .name = "Canvas1", .parent = nullptr,
         .left = 245, .top = 10, .width = 615, .height = 203, .tabIndex = 2,
         .picture = &Resources::vesktelvarisheader},
@@ -212,6 +215,10 @@ void frmMonitor::TCPSocket1_Connected()
     AppGlobal::CONNECTED = true;
     Declared::switchOn(timerToggleDiag());
     setWindowTitle(QStringLiteral("Telvaris - Connected"));
+    // A new link starts as the first one did: until its first sample, the
+    // distance measured before the link was lost is not shown as the unit's.
+    txtFeet()->setText(QString::fromLatin1(NoReading));
+    txtInches()->setText(QString::fromLatin1(NoReading));
 }
 
 void frmMonitor::TCPSocket1_Error(const QString &)

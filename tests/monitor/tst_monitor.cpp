@@ -331,17 +331,24 @@ private slots:
     // The unit drops the link while samples arrive, refuses for a while and
     // answers again, now measuring another distance. Its stream ended with
     // the link (a unit that restarted) or runs on into the new one (a unit
-    // that only lost the link): either way the readouts follow the unit
-    // within 2 s of the new link, and only a stream that ended is asked for.
+    // that only lost the link), or the new link brings no samples at all (a
+    // unit still starting, which ignores "D1"). Every new link starts as the
+    // first did, its readouts at "00": the last reading of the lost link is
+    // never shown under a title that says the link is up. The readouts then
+    // follow the unit within 2 s of the new link, and only a stream that
+    // ended is asked for.
     void lostLinkIsRetriedAndTheNewOneFollowsTheUnit_data()
     {
         QTest::addColumn<bool>("streamSurvives");
-        QTest::newRow("stream off on the new link") << false;
-        QTest::newRow("stream still on") << true;
+        QTest::addColumn<bool>("samplesOnNewLink");
+        QTest::newRow("stream off on the new link") << false << true;
+        QTest::newRow("stream still on") << true << true;
+        QTest::newRow("no samples on the new link") << false << false;
     }
     void lostLinkIsRetriedAndTheNewOneFollowsTheUnit()
     {
         QFETCH(bool, streamSurvives);
+        QFETCH(bool, samplesOnNewLink);
         m_behaviour->setStreamOutlivesLink(streamSurvives);
         // The first "D1" on a new link comes 500 ms after it, long after a
         // surviving stream's first sample.
@@ -365,19 +372,43 @@ private slots:
         QVERIFY(!monitor->timerToggleDiag()->isActive());
 
         m_behaviour->setDistance(30, 4);
+        if (!samplesOnNewLink)
+            m_behaviour->setSilentKinds("D");
+        // What the window shows once it has taken the new link, before any
+        // read on it can have been handled.
         QElapsedTimer sinceLinked;
-        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { sinceLinked.start(); });
+        QStringList atLink;
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] {
+            if (atLink.isEmpty()) {
+                sinceLinked.start();
+                atLink = {monitor->windowTitle(), monitor->txtFeet()->text(), monitor->txtInches()->text()};
+            }
+        });
         QVERIFY(m_unit->accept());
         QTRY_VERIFY(connected(monitor));
+        QCOMPARE(atLink, (QStringList {"Telvaris - Connected", "00", "00"}));
         QVERIFY(AppGlobal::CONNECTED);
+        // The unit may take the link up after the window has.
+        QTRY_VERIFY(m_unit->connectionCount() >= 2);
+        const int link = m_unit->connectionCount() - 1;
+        QVERIFY(m_unit->isLinked(link));
+
+        if (!samplesOnNewLink) {
+            // Asked for the stream on the new link, and still nothing to show.
+            QTRY_VERIFY(toggles(link) >= 1);
+            QCOMPARE(monitor->windowTitle(), QStringLiteral("Telvaris - Connected"));
+            QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("00"));
+            QCOMPARE(monitor->txtInches()->text(), QStringLiteral("00"));
+            QVERIFY(!AppGlobal::DIAGENABLED);
+            QVERIFY(monitor->timerToggleDiag()->isActive());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(monitor->txtFeet()->text(), QStringLiteral("30"), 5000);
         QVERIFY2(sinceLinked.elapsed() <= 2000, qPrintable(QString::number(sinceLinked.elapsed())));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("04"));
         QVERIFY(AppGlobal::DIAGENABLED);
         // A sample stopped the toggle timer: no "D1" can follow on this link.
         QVERIFY(!monitor->timerToggleDiag()->isActive());
-        const int link = m_unit->connectionCount() - 1;
-        QVERIFY(m_unit->isLinked(link));
         QCOMPARE(toggles(link), streamSurvives ? 0 : 1);
         QVERIFY(m_behaviour->rangeStreamOn(link));
     }
