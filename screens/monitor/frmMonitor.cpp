@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "DeclaredControls.h"
 #include "ImplicitInstance.h"
+#include "LabelPacer.h"
 #include "Resources.h"
 #include "SetScreen.h"
 #include "UnitProtocol.h"
@@ -145,6 +146,8 @@ void frmMonitor::CreateControls()
     for (const Declared::Control &row : rows.subspan(ReadoutCount))
         Declared::create(this, row);
     FindControls();
+    m_feetPacer = new LabelPacer(txtFeet());
+    m_inchesPacer = new LabelPacer(txtInches());
 
     // The texts are not selectable.
     for (QLabel *label : {txtFeet(), txtInches(), Label1()})
@@ -217,8 +220,7 @@ void frmMonitor::TCPSocket1_Connected()
     setWindowTitle(QStringLiteral("Telvaris - Connected"));
     // A new link starts as the first one did: until its first sample, the
     // distance measured before the link was lost is not shown as the unit's.
-    txtFeet()->setText(QString::fromLatin1(NoReading));
-    txtInches()->setText(QString::fromLatin1(NoReading));
+    showReadouts(QString::fromLatin1(NoReading), QString::fromLatin1(NoReading));
 }
 
 void frmMonitor::TCPSocket1_Error(const QString &)
@@ -259,8 +261,16 @@ void frmMonitor::TCPSocket1_DataAvailable()
     }
     AppGlobal::DIAGENABLED = true;
     timerToggleDiag()->stop();
-    txtFeet()->setText(reading->feet);
-    txtInches()->setText(reading->inches);
+    showReadouts(reading->feet, reading->inches);
+}
+
+// The readouts hold each reading as it comes, but a stream brings up to a
+// thousand a second, far more than a screen shows: they are drawn at the
+// screen's pace, each frame with the newest reading.
+void frmMonitor::showReadouts(const QString &feet, const QString &inches)
+{
+    m_feetPacer->setText(feet);
+    m_inchesPacer->setText(inches);
 }
 
 void frmMonitor::Event_Close()

@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Centring.h"
 #include "FakeUnit.h"
+#include "LabelPacer.h"
 #include "Resources.h"
 #include "UnitBehaviour.h"
 #include "UnitSocket.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,6 +24,44 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+// Each time a label is drawn: when (on the log's own clock) and with what text.
+class PaintLog : public QObject
+{
+public:
+    struct Paint {
+        qint64 atNs;
+        QString text;
+    };
+
+    explicit PaintLog(std::initializer_list<QLabel *> labels)
+    {
+        m_clock.start();
+        for (QLabel *label : labels)
+            label->installEventFilter(this);
+    }
+
+    QList<Paint> of(const QLabel *label) const { return m_paints.value(label); }
+    QStringList textsOf(const QLabel *label) const
+    {
+        QStringList texts;
+        for (const Paint &paint : of(label))
+            texts << paint.text;
+        return texts;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_paints[watched].append({m_clock.nsecsElapsed(), static_cast<QLabel *>(watched)->text()});
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QHash<const QObject *, QList<Paint>> m_paints;
+};
 
 // The range monitor: its window, its link to the unit, the range stream and
 // the readouts, against the fake unit.
@@ -264,6 +304,85 @@ private slots:
         // A reading stops the toggle timer; a read without one leaves it.
         QCOMPARE(monitor->timerToggleDiag()->isActive(), !flagAfter);
         QVERIFY(!monitor->timerTCPConnect()->isActive());
+    }
+
+    // Readings handled in one go, no pass of the event loop between them:
+    // each readout is then drawn once, with the newest. A reading that comes
+    // within a frame of that drawing waits for the frame's end; a drawing
+    // asked for in between (here the window's own) shows it at once.
+    void aBurstOfReadingsIsDrawnOnceWithTheNewest()
+    {
+        m_unit->setMode(FakeUnit::Mode::Silent);
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QLabel *feet = monitor->txtFeet();
+        QLabel *inches = monitor->txtInches();
+        // The path every reading of the window takes to the readouts.
+        auto *feetPacer = feet->findChild<LabelPacer *>();
+        auto *inchesPacer = inches->findChild<LabelPacer *>();
+        QVERIFY(feetPacer && inchesPacer);
+        PaintLog paints({feet, inches});
+
+        for (int i = 1; i <= 5; ++i) {
+            feetPacer->setText(QString::number(40 + i));
+            inchesPacer->setText(QStringLiteral("0%1").arg(i));
+        }
+        QCOMPARE(feet->text(), QStringLiteral("45"));
+        QCOMPARE(inches->text(), QStringLiteral("05"));
+        QTRY_COMPARE(paints.of(feet).size(), 1);
+        QTRY_COMPARE(paints.of(inches).size(), 1);
+        QCOMPARE(paints.textsOf(feet), QStringList {"45"});
+        QCOMPARE(paints.textsOf(inches), QStringList {"05"});
+
+        // The next feet reading is drawn a frame after the first drawing at
+        // the earliest; the inches, which did not change, are not drawn again.
+        const qint64 frameNs = qint64(1e9 / monitor->screen()->refreshRate());
+        feetPacer->setText(QStringLiteral("46"));
+        QCOMPARE(feet->text(), QStringLiteral("46"));
+        QTRY_COMPARE(paints.of(feet).size(), 2);
+        QCOMPARE(paints.textsOf(feet), (QStringList {"45", "46"}));
+        const qint64 gapNs = paints.of(feet).at(1).atNs - paints.of(feet).at(0).atNs;
+        QVERIFY2(gapNs >= frameNs - 1'000'000, qPrintable(QString::number(gapNs)));
+        QCOMPARE(paints.textsOf(inches), QStringList {"05"});
+
+        feetPacer->setText(QStringLiteral("47"));
+        monitor->repaint();
+        QCOMPARE(paints.textsOf(feet).last(), QStringLiteral("47"));
+        QCOMPARE(paints.textsOf(inches).last(), QStringLiteral("05"));
+    }
+
+    // A stream of a thousand samples a second, the distance moving an inch at
+    // each: each readout is drawn at most once a display frame, and with the
+    // newest reading once the stream pauses.
+    void aStreamIsDrawnAtTheScreensPace()
+    {
+        m_behaviour->setStreamPeriod(1);
+        m_behaviour->setDistanceStep(1);
+        frmMonitor *monitor = openFast();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QTRY_VERIFY(AppGlobal::DIAGENABLED);
+        QLabel *feet = monitor->txtFeet();
+        QLabel *inches = monitor->txtInches();
+        PaintLog paints({feet, inches});
+        QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
+        QTRY_VERIFY_WITH_TIMEOUT(reads.count() >= 300, 10000);
+        m_behaviour->setStreamPeriod(3'600'000);
+        const int readsHandled = int(reads.count());
+
+        const qint64 frameNs = qint64(1e9 / monitor->screen()->refreshRate());
+        for (const QLabel *readout : {feet, inches}) {
+            QTRY_VERIFY(!paints.of(readout).isEmpty() && paints.of(readout).last().text == readout->text());
+            const QList<PaintLog::Paint> drawn = paints.of(readout);
+            for (qsizetype i = 1; i < drawn.size(); ++i) {
+                const qint64 gapNs = drawn.at(i).atNs - drawn.at(i - 1).atNs;
+                QVERIFY2(gapNs >= frameNs - 1'000'000,
+                    qPrintable(QStringLiteral("%1 drawn %2 ns after the drawing before, %3 times for %4 reads")
+                                   .arg(readout->objectName())
+                                   .arg(gapNs)
+                                   .arg(drawn.size())
+                                   .arg(readsHandled)));
+            }
+        }
     }
 
     void declaredPeriodsPace()
