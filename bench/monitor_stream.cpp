@@ -20,14 +20,13 @@ int main(int argc, char *argv[])
     // it beside itself.
     Resources::setFolderForTests(QStringLiteral(LUMVANE_SOURCE_DIR "/resources"));
     frmMonitor *monitor = Lumvane::frmMonitor();
-    const auto shown = [monitor] { return monitor->txtFeet()->text() + monitor->txtInches()->text(); };
     StreamProbe probe("lumvane", seconds, [monitor] {
         // Closing switches the stream off and closes the socket; the last
         // window closed ends the program.
         monitor->close();
     });
-    probe.setInitial(shown());
+    probe.watch(monitor->txtFeet(), monitor->txtInches());
     // After the window's own handler: what the readouts show once it has run.
-    QObject::connect(monitor->TCPSocket1(), &UnitSocket::DataAvailable, &probe, [&] { probe.read(shown()); });
+    QObject::connect(monitor->TCPSocket1(), &UnitSocket::DataAvailable, &probe, [&] { probe.read(); });
     return app.exec();
 }

@@ -2,15 +2,19 @@
 # Range stream benchmark: the fake unit streams 1000 range samples a second, the
 # distance moving an inch at each, and for ten seconds from the first reading
 # shown each program reports its CPU share (CPU time over wall time, % of one
-# core), the reads it handled, the readings it showed and the worst stall of its
-# event loop (how late a 10 ms probe timer ticked, at most):
+# core), the reads it handled, the readings it showed, how many times a second
+# it drew each readout, the age of the reading a readout drew (how long before
+# the drawing the read that brought it was handled; median and worst) and the
+# worst stall of its event loop (how late a 10 ms probe timer ticked, at most):
 #   lumvane  Lumvane's range monitor window (bench/monitor_stream.cpp)
 #   minimal  a minimal Qt program that sets two labels of the same sizes from the
-#            same stream (bench/stream_labels.cpp)
+#            same stream, each drawn after every read that changes it
+#            (bench/stream_labels.cpp)
 # run one after the other, RUNS times each (default 3), against a fresh fake unit
 # each time, then the medians and Lumvane's CPU as a ratio of the minimal
-# program's. Goal: CPU at most 1.3 times the minimal program's, worst stall at
-# most 50 ms.
+# program's in the same run. Goal: CPU at most 0.35 times the minimal program's
+# at 1000 samples a second, worst age of a drawn reading at most 20 ms, worst
+# stall at most 50 ms.
 #   bench/monitor_stream.sh [BUILD_DIR]
 # Without BUILD_DIR it builds a Release tree in build/bench. Everything runs under
 # Xvfb inside a private network namespace with loopback only, in which
@@ -36,7 +40,9 @@ if [ "${1:-}" = "--inside" ]; then
   results="$runtime/results"
   : >"$results"
   echo "Range stream, one sample every $period ms for $seconds s ($(basename "$build"), $(date '+%Y-%m-%d %H:%M'), output in $log)"
-  printf '%-8s %4s %8s %8s %8s %8s %10s %10s %10s\n' program run "cpu s" "share %" reads shown "stall ms" \
+  row='%-8s %4s %8s %8s %8s %8s %9s %9s %9s %9s %9s %10s %10s\n'
+  # shellcheck disable=SC2059 # the format is the table's, kept in one place
+  printf "$row" program run "cpu s" "share %" reads shown "feet/s" "inches/s" "age med" "age max" "stall ms" \
     "idle stall" "unit sent"
   for run in $(seq "$runs"); do
     for program in monitor_stream stream_labels; do
@@ -58,7 +64,7 @@ if [ "${1:-}" = "--inside" ]; then
       sandbox_track "$idle"
       line=$(timeout $((seconds + 30)) "$build/bench/$program" "$seconds" 2>>"$log" | tail -n1) || true
       wait "$idle" 2>/dev/null || true
-      idle_stall=$(sed -n 's/.* stall_ms=\([0-9.]*\)$/\1/p' "$runtime/idle")
+      idle_stall=$(sed -n 's/.* stall_ms=\([0-9.]*\).*/\1/p' "$runtime/idle")
       sleep 0.2 # the closing "D1" reaches the unit
       sandbox_stop "$unit" "$sandbox_display_pid"
       sent=$(sed -n 's/^stream off 0 after \([0-9]*\) samples$/\1/p' "$unitlog" | head -n1)
@@ -67,12 +73,16 @@ if [ "${1:-}" = "--inside" ]; then
         echo "$program run $run: no result (see $log)"
         continue
       fi
-      # name seconds=.. cpu=.. share=.. reads=.. shown=.. stall_ms=..
-      read -r name _ cpu share reads shown stall <<<"$line"
+      # name seconds=.. cpu=.. share=.. reads=.. shown=.. stall_ms=.. feet_paints_s=.. inches_paints_s=..
+      # age_median_ms=.. age_worst_ms=..
+      read -r name _ cpu share reads shown stall feet inches age_med age_max <<<"$line"
       cpu=${cpu#cpu=} share=${share#share=} reads=${reads#reads=} shown=${shown#shown=} stall=${stall#stall_ms=}
-      printf '%-8s %4s %8s %8s %8s %8s %10s %10s %10s\n' "$name" "$run" "$cpu" "$share" "$reads" "$shown" "$stall" \
-        "${idle_stall:-?}" "${sent:-?}"
-      echo "$name $cpu $share $shown $stall ${idle_stall:-0}" >>"$results"
+      feet=${feet#feet_paints_s=} inches=${inches#inches_paints_s=}
+      age_med=${age_med#age_median_ms=} age_max=${age_max#age_worst_ms=}
+      # shellcheck disable=SC2059
+      printf "$row" "$name" "$run" "$cpu" "$share" "$reads" "$shown" "$feet" "$inches" "$age_med" "$age_max" \
+        "$stall" "${idle_stall:-?}" "${sent:-?}"
+      echo "$name $cpu $share $shown $stall ${idle_stall:-0} $feet $inches $age_med $age_max" >>"$results"
     done
   done
 
@@ -80,22 +90,29 @@ if [ "${1:-}" = "--inside" ]; then
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
 by = {}
-for name, cpu, share, shown, stall, idle in rows:
-    by.setdefault(name, []).append((float(cpu), float(share), int(shown), float(stall), float(idle)))
+for name, *values in rows:
+    by.setdefault(name, []).append([float(v) for v in values])
 if not {"lumvane", "minimal"} <= by.keys():
     print("not enough results for a comparison")
     sys.exit(0)
+# Columns: cpu, share, shown, stall, idle stall, feet/s, inches/s, age median, age worst.
 def med(name, i):
     return statistics.median(r[i] for r in by[name])
+def worst(name, i):
+    return max(r[i] for r in by[name])
 print()
 for name in ("lumvane", "minimal"):
     print(f"{name:8} median: CPU {med(name, 0):.3f} s ({med(name, 1):.1f} % of a core), "
-          f"{med(name, 2):.0f} readings shown, worst stall {max(r[3] for r in by[name]):.1f} ms "
-          f"(an idle program meanwhile: {max(r[4] for r in by[name]):.1f} ms)")
+          f"{med(name, 2):.0f} readings shown, readouts drawn {med(name, 5):.1f} (feet) and "
+          f"{med(name, 6):.1f} (inches) times a second, age of a drawn reading {med(name, 7):.1f} ms "
+          f"(worst {worst(name, 8):.1f} ms), worst stall {worst(name, 3):.1f} ms "
+          f"(an idle program meanwhile: {worst(name, 4):.1f} ms)")
 ratio = med("lumvane", 0) / med("minimal", 0) if med("minimal", 0) > 0 else float("inf")
-stall = max(r[3] for r in by["lumvane"])
-print(f"CPU ratio lumvane/minimal: {ratio:.2f} (goal <= 1.30: {'met' if ratio <= 1.3 else 'NOT met'}); "
+stall = worst("lumvane", 3)
+age = worst("lumvane", 8)
+print(f"CPU ratio lumvane/minimal: {ratio:.2f} (goal <= 0.35: {'met' if ratio <= 0.35 else 'NOT met'}); "
       f"Lumvane's worst stall {stall:.1f} ms (goal <= 50: {'met' if stall <= 50 else 'NOT met'})")
+print(f"Lumvane's worst age of a drawn reading: {age:.1f} ms (goal <= 20: {'met' if age <= 20 else 'NOT met'})")
 PY
   exit 0
 fi

@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         socket.abort();
         window.close();
     });
-    probe.setInitial(QStringLiteral("0000"));
+    probe.watch(feet, inches);
     QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] { socket.write(toggle); });
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
         const QByteArray read = socket.readAll();
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
             feet->setText(QString::fromLatin1(read.mid(stx + 3, 2)));
             inches->setText(QString::fromLatin1(read.mid(stx + 5, 2)));
         }
-        probe.read(feet->text() + inches->text());
+        probe.read();
     });
     // The unit's address: the benchmark runs this only inside its private
     // namespace, where the fake unit listens on that address on loopback.

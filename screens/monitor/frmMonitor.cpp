@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "DeclaredControls.h"
 #include "ImplicitInstance.h"
+#include "LabelPacer.h"
 #include "Resources.h"
 #include "SetScreen.h"
 #include "UnitProtocol.h"
@@ -26,6 +27,9 @@ constexpr QSize WindowSize(1106, 644);
 constexpr Declared::DeclaredColour Black = 0x00000000;
 constexpr Declared::DeclaredColour White = 0x00FFFFFF;
 
+// What the readouts show before the first sample of a link.
+constexpr const char *NoReading = "00";
+
 // The visual controls in the order they are created; the socket and the two
 // timers are created between the readouts and the header picture. The texts
 // are white on the window's black; the bar between the readouts is white with
@@ -34,10 +38,10 @@ constexpr Declared::DeclaredColour White = 0x00FFFFFF;
 const Declared::Control Controls[] = {
     {.kind = Kind::Label, .name = "txtFeet", .parent = nullptr,
         .left = 106, .top = 209, .width = 452, .height = 346,
-        .text = "00", .tabIndex = 0, .textColour = White},
+        .text = NoReading, .tabIndex = 0, .textColour = White},
     {.kind = Kind::Label, .name = "txtInches", .parent = nullptr,
         .left = 632, .top = 212, .width = 347, .height = 250,
-        .text = "00", .tabIndex = 1, .textColour = White},
+        .text = NoReading, .tabIndex = 1, .textColour = White},
     {.kind = Kind::Canvas, .name = "Canvas1", .parent = nullptr,
         .left = 245, .top = 10, .width = 615, .height = 203, .tabIndex = 2,
         .picture = &Resources::vesktelvarisheader},
@@ -142,6 +146,8 @@ void frmMonitor::CreateControls()
     for (const Declared::Control &row : rows.subspan(ReadoutCount))
         Declared::create(this, row);
     FindControls();
+    m_feetPacer = new LabelPacer(txtFeet());
+    m_inchesPacer = new LabelPacer(txtInches());
 
     // The texts are not selectable.
     for (QLabel *label : {txtFeet(), txtInches(), Label1()})
@@ -212,6 +218,9 @@ void frmMonitor::TCPSocket1_Connected()
     AppGlobal::CONNECTED = true;
     Declared::switchOn(timerToggleDiag());
     setWindowTitle(QStringLiteral("Telvaris - Connected"));
+    // A new link starts as the first one did: until its first sample, the
+    // distance measured before the link was lost is not shown as the unit's.
+    showReadouts(QString::fromLatin1(NoReading), QString::fromLatin1(NoReading));
 }
 
 void frmMonitor::TCPSocket1_Error(const QString &)
@@ -252,8 +261,16 @@ void frmMonitor::TCPSocket1_DataAvailable()
     }
     AppGlobal::DIAGENABLED = true;
     timerToggleDiag()->stop();
-    txtFeet()->setText(reading->feet);
-    txtInches()->setText(reading->inches);
+    showReadouts(reading->feet, reading->inches);
+}
+
+// The readouts hold each reading as it comes, but a stream brings up to a
+// thousand a second, far more than a screen shows: they are drawn at the
+// screen's pace, each frame with the newest reading.
+void frmMonitor::showReadouts(const QString &feet, const QString &inches)
+{
+    m_feetPacer->setText(feet);
+    m_inchesPacer->setText(inches);
 }
 
 void frmMonitor::Event_Close()

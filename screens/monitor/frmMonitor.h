@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Canvas;
+class LabelPacer;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -57,6 +58,7 @@ private:
     void CreateControls();
     void FindControls();
     void OpenControls();
+    void showReadouts(const QString &feet, const QString &inches);
 
     struct Ui {
         QLabel *txtFeet;
@@ -68,6 +70,9 @@ private:
         QLabel *Label1;
         QFrame *Rectangle1;
     } ui {};
+    // The readouts' texts go through these (see showReadouts).
+    LabelPacer *m_feetPacer = nullptr;
+    LabelPacer *m_inchesPacer = nullptr;
 };
 
 namespace Lumvane {

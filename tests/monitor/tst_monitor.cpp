@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Centring.h"
 #include "FakeUnit.h"
+#include "LabelPacer.h"
 #include "Resources.h"
 #include "UnitBehaviour.h"
 #include "UnitSocket.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,6 +24,44 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+// Each time a label is drawn: when (on the log's own clock) and with what text.
+class PaintLog : public QObject
+{
+public:
+    struct Paint {
+        qint64 atNs;
+        QString text;
+    };
+
+    explicit PaintLog(std::initializer_list<QLabel *> labels)
+    {
+        m_clock.start();
+        for (QLabel *label : labels)
+            label->installEventFilter(this);
+    }
+
+    QList<Paint> of(const QLabel *label) const { return m_paints.value(label); }
+    QStringList textsOf(const QLabel *label) const
+    {
+        QStringList texts;
+        for (const Paint &paint : of(label))
+            texts << paint.text;
+        return texts;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_paints[watched].append({m_clock.nsecsElapsed(), static_cast<QLabel *>(watched)->text()});
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QHash<const QObject *, QList<Paint>> m_paints;
+};
 
 // The range monitor: its window, its link to the unit, the range stream and
 // the readouts, against the fake unit.
@@ -266,6 +306,85 @@ private slots:
         QVERIFY(!monitor->timerTCPConnect()->isActive());
     }
 
+    // Readings handled in one go, no pass of the event loop between them:
+    // each readout is then drawn once, with the newest. A reading that comes
+    // within a frame of that drawing waits for the frame's end; a drawing
+    // asked for in between (here the window's own) shows it at once.
+    void aBurstOfReadingsIsDrawnOnceWithTheNewest()
+    {
+        m_unit->setMode(FakeUnit::Mode::Silent);
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QLabel *feet = monitor->txtFeet();
+        QLabel *inches = monitor->txtInches();
+        // The path every reading of the window takes to the readouts.
+        auto *feetPacer = feet->findChild<LabelPacer *>();
+        auto *inchesPacer = inches->findChild<LabelPacer *>();
+        QVERIFY(feetPacer && inchesPacer);
+        PaintLog paints({feet, inches});
+
+        for (int i = 1; i <= 5; ++i) {
+            feetPacer->setText(QString::number(40 + i));
+            inchesPacer->setText(QStringLiteral("0%1").arg(i));
+        }
+        QCOMPARE(feet->text(), QStringLiteral("45"));
+        QCOMPARE(inches->text(), QStringLiteral("05"));
+        QTRY_COMPARE(paints.of(feet).size(), 1);
+        QTRY_COMPARE(paints.of(inches).size(), 1);
+        QCOMPARE(paints.textsOf(feet), QStringList {"45"});
+        QCOMPARE(paints.textsOf(inches), QStringList {"05"});
+
+        // The next feet reading is drawn a frame after the first drawing at
+        // the earliest; the inches, which did not change, are not drawn again.
+        const qint64 frameNs = qint64(1e9 / monitor->screen()->refreshRate());
+        feetPacer->setText(QStringLiteral("46"));
+        QCOMPARE(feet->text(), QStringLiteral("46"));
+        QTRY_COMPARE(paints.of(feet).size(), 2);
+        QCOMPARE(paints.textsOf(feet), (QStringList {"45", "46"}));
+        const qint64 gapNs = paints.of(feet).at(1).atNs - paints.of(feet).at(0).atNs;
+        QVERIFY2(gapNs >= frameNs - 1'000'000, qPrintable(QString::number(gapNs)));
+        QCOMPARE(paints.textsOf(inches), QStringList {"05"});
+
+        feetPacer->setText(QStringLiteral("47"));
+        monitor->repaint();
+        QCOMPARE(paints.textsOf(feet).last(), QStringLiteral("47"));
+        QCOMPARE(paints.textsOf(inches).last(), QStringLiteral("05"));
+    }
+
+    // A stream of a thousand samples a second, the distance moving an inch at
+    // each: each readout is drawn at most once a display frame, and with the
+    // newest reading once the stream pauses.
+    void aStreamIsDrawnAtTheScreensPace()
+    {
+        m_behaviour->setStreamPeriod(1);
+        m_behaviour->setDistanceStep(1);
+        frmMonitor *monitor = openFast();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QTRY_VERIFY(AppGlobal::DIAGENABLED);
+        QLabel *feet = monitor->txtFeet();
+        QLabel *inches = monitor->txtInches();
+        PaintLog paints({feet, inches});
+        QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
+        QTRY_VERIFY_WITH_TIMEOUT(reads.count() >= 300, 10000);
+        m_behaviour->setStreamPeriod(3'600'000);
+        const int readsHandled = int(reads.count());
+
+        const qint64 frameNs = qint64(1e9 / monitor->screen()->refreshRate());
+        for (const QLabel *readout : {feet, inches}) {
+            QTRY_VERIFY(!paints.of(readout).isEmpty() && paints.of(readout).last().text == readout->text());
+            const QList<PaintLog::Paint> drawn = paints.of(readout);
+            for (qsizetype i = 1; i < drawn.size(); ++i) {
+                const qint64 gapNs = drawn.at(i).atNs - drawn.at(i - 1).atNs;
+                QVERIFY2(gapNs >= frameNs - 1'000'000,
+                    qPrintable(QStringLiteral("%1 drawn %2 ns after the drawing before, %3 times for %4 reads")
+                                   .arg(readout->objectName())
+                                   .arg(gapNs)
+                                   .arg(drawn.size())
+                                   .arg(readsHandled)));
+            }
+        }
+    }
+
     void declaredPeriodsPace()
     {
         // The first connect one period after the window is built; the first
@@ -331,17 +450,24 @@ private slots:
     // The unit drops the link while samples arrive, refuses for a while and
     // answers again, now measuring another distance. Its stream ended with
     // the link (a unit that restarted) or runs on into the new one (a unit
-    // that only lost the link): either way the readouts follow the unit
-    // within 2 s of the new link, and only a stream that ended is asked for.
+    // that only lost the link), or the new link brings no samples at all (a
+    // unit still starting, which ignores "D1"). Every new link starts as the
+    // first did, its readouts at "00": the last reading of the lost link is
+    // never shown under a title that says the link is up. The readouts then
+    // follow the unit within 2 s of the new link, and only a stream that
+    // ended is asked for.
     void lostLinkIsRetriedAndTheNewOneFollowsTheUnit_data()
     {
         QTest::addColumn<bool>("streamSurvives");
-        QTest::newRow("stream off on the new link") << false;
-        QTest::newRow("stream still on") << true;
+        QTest::addColumn<bool>("samplesOnNewLink");
+        QTest::newRow("stream off on the new link") << false << true;
+        QTest::newRow("stream still on") << true << true;
+        QTest::newRow("no samples on the new link") << false << false;
     }
     void lostLinkIsRetriedAndTheNewOneFollowsTheUnit()
     {
         QFETCH(bool, streamSurvives);
+        QFETCH(bool, samplesOnNewLink);
         m_behaviour->setStreamOutlivesLink(streamSurvives);
         // The first "D1" on a new link comes 500 ms after it, long after a
         // surviving stream's first sample.
@@ -365,19 +491,43 @@ private slots:
         QVERIFY(!monitor->timerToggleDiag()->isActive());
 
         m_behaviour->setDistance(30, 4);
+        if (!samplesOnNewLink)
+            m_behaviour->setSilentKinds("D");
+        // What the window shows once it has taken the new link, before any
+        // read on it can have been handled.
         QElapsedTimer sinceLinked;
-        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { sinceLinked.start(); });
+        QStringList atLink;
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] {
+            if (atLink.isEmpty()) {
+                sinceLinked.start();
+                atLink = {monitor->windowTitle(), monitor->txtFeet()->text(), monitor->txtInches()->text()};
+            }
+        });
         QVERIFY(m_unit->accept());
         QTRY_VERIFY(connected(monitor));
+        QCOMPARE(atLink, (QStringList {"Telvaris - Connected", "00", "00"}));
         QVERIFY(AppGlobal::CONNECTED);
+        // The unit may take the link up after the window has.
+        QTRY_VERIFY(m_unit->connectionCount() >= 2);
+        const int link = m_unit->connectionCount() - 1;
+        QVERIFY(m_unit->isLinked(link));
+
+        if (!samplesOnNewLink) {
+            // Asked for the stream on the new link, and still nothing to show.
+            QTRY_VERIFY(toggles(link) >= 1);
+            QCOMPARE(monitor->windowTitle(), QStringLiteral("Telvaris - Connected"));
+            QCOMPARE(monitor->txtFeet()->text(), QStringLiteral("00"));
+            QCOMPARE(monitor->txtInches()->text(), QStringLiteral("00"));
+            QVERIFY(!AppGlobal::DIAGENABLED);
+            QVERIFY(monitor->timerToggleDiag()->isActive());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(monitor->txtFeet()->text(), QStringLiteral("30"), 5000);
         QVERIFY2(sinceLinked.elapsed() <= 2000, qPrintable(QString::number(sinceLinked.elapsed())));
         QCOMPARE(monitor->txtInches()->text(), QStringLiteral("04"));
         QVERIFY(AppGlobal::DIAGENABLED);
         // A sample stopped the toggle timer: no "D1" can follow on this link.
         QVERIFY(!monitor->timerToggleDiag()->isActive());
-        const int link = m_unit->connectionCount() - 1;
-        QVERIFY(m_unit->isLinked(link));
         QCOMPARE(toggles(link), streamSurvives ? 0 : 1);
         QVERIFY(m_behaviour->rangeStreamOn(link));
     }
