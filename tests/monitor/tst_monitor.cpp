@@ -112,19 +112,10 @@ class TestMonitor : public QObject
 private slots:
     void init()
     {
-        m_unit = TestSupport::startFakeUnit();
-        QVERIFY(m_unit);
-        m_behaviour = std::make_unique<UnitBehaviour>(*m_unit);
+        QVERIFY(TestSupport::beginUnitTest(m_unit, m_behaviour));
         m_behaviour->setStreamPeriod(10);
-        AppGlobal::ResetAll();
     }
-
-    void cleanup()
-    {
-        TestSupport::closeAllWindows();
-        m_behaviour.reset();
-        m_unit.reset();
-    }
+    void cleanup() { TestSupport::endUnitTest(m_unit, m_behaviour); }
 
     void builtAsDeclared()
     {
@@ -314,6 +305,7 @@ private slots:
     {
         m_unit->setMode(FakeUnit::Mode::Silent);
         frmMonitor *monitor = Lumvane::frmMonitor();
+        monitor->timerTCPConnect()->stop(); // a link would set the readouts too
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
         QLabel *feet = monitor->txtFeet();
         QLabel *inches = monitor->txtInches();
@@ -400,12 +392,18 @@ private slots:
         connect(m_unit.get(), &FakeUnit::connectionAccepted, this, [&] { accepted << clock.elapsed(); });
         connect(m_unit.get(), &FakeUnit::frameReceived, this, [&] { frames << clock.elapsed(); });
         frmMonitor *monitor = Lumvane::frmMonitor();
+        // When the toggle timer was started: this runs after the window's own
+        // handler, maybe much later on a busy machine, so the start is
+        // reckoned back from the time left to its first tick.
         qint64 linked = -1;
-        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] { linked = clock.elapsed(); });
+        connect(monitor->TCPSocket1(), &UnitSocket::Connected, this, [&] {
+            const QTimer *toggle = monitor->timerToggleDiag();
+            linked = clock.elapsed() - (toggle->interval() - toggle->remainingTime());
+        });
         QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 2, 5000);
         QCOMPARE(accepted.size(), 1);
         QVERIFY2(accepted.first() >= 900, qPrintable(QString::number(accepted.first())));
-        QVERIFY(linked >= 900);
+        QVERIFY2(linked >= 900, qPrintable(QString::number(linked)));
         QVERIFY2(frames.at(0) - linked >= 450, qPrintable(QString::number(frames.at(0) - linked)));
         QVERIFY2(frames.at(1) - linked >= 950, qPrintable(QString::number(frames.at(1) - linked)));
         QCOMPARE(m_unit->connection(0).frames.first(), QByteArray("D1"));
