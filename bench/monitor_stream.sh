@@ -4,8 +4,9 @@
 # shown each program reports its CPU share (CPU time over wall time, % of one
 # core), the reads it handled, the readings it showed, how many times a second
 # it drew each readout, the age of the reading a readout drew (how long before
-# the drawing the read that brought it was handled; median and worst) and the
-# worst stall of its event loop (how late a 10 ms probe timer ticked, at most):
+# the drawing the read that brought it was handled; median, 99th percentile
+# and worst) and the worst stall of its event loop (how late a 10 ms probe
+# timer ticked, at most):
 #   lumvane  Lumvane's range monitor window (bench/monitor_stream.cpp)
 #   minimal  a minimal Qt program that sets two labels of the same sizes from the
 #            same stream, each drawn after every read that changes it
@@ -40,10 +41,10 @@ if [ "${1:-}" = "--inside" ]; then
   results="$runtime/results"
   : >"$results"
   echo "Range stream, one sample every $period ms for $seconds s ($(basename "$build"), $(date '+%Y-%m-%d %H:%M'), output in $log)"
-  row='%-8s %4s %8s %8s %8s %8s %9s %9s %9s %9s %9s %10s %10s\n'
+  row='%-8s %4s %8s %8s %8s %8s %9s %9s %9s %9s %9s %9s %10s %10s\n'
   # shellcheck disable=SC2059 # the format is the table's, kept in one place
-  printf "$row" program run "cpu s" "share %" reads shown "feet/s" "inches/s" "age med" "age max" "stall ms" \
-    "idle stall" "unit sent"
+  printf "$row" program run "cpu s" "share %" reads shown "feet/s" "inches/s" "age med" "age p99" "age max" \
+    "stall ms" "idle stall" "unit sent"
   for run in $(seq "$runs"); do
     for program in monitor_stream stream_labels; do
       # A fresh X server for each run: one still busy drawing what the last
@@ -74,15 +75,15 @@ if [ "${1:-}" = "--inside" ]; then
         continue
       fi
       # name seconds=.. cpu=.. share=.. reads=.. shown=.. stall_ms=.. feet_paints_s=.. inches_paints_s=..
-      # age_median_ms=.. age_worst_ms=..
-      read -r name _ cpu share reads shown stall feet inches age_med age_max <<<"$line"
+      # age_median_ms=.. age_worst_ms=.. age_p99_ms=..
+      read -r name _ cpu share reads shown stall feet inches age_med age_max age_p99 <<<"$line"
       cpu=${cpu#cpu=} share=${share#share=} reads=${reads#reads=} shown=${shown#shown=} stall=${stall#stall_ms=}
       feet=${feet#feet_paints_s=} inches=${inches#inches_paints_s=}
-      age_med=${age_med#age_median_ms=} age_max=${age_max#age_worst_ms=}
+      age_med=${age_med#age_median_ms=} age_max=${age_max#age_worst_ms=} age_p99=${age_p99#age_p99_ms=}
       # shellcheck disable=SC2059
-      printf "$row" "$name" "$run" "$cpu" "$share" "$reads" "$shown" "$feet" "$inches" "$age_med" "$age_max" \
-        "$stall" "${idle_stall:-?}" "${sent:-?}"
-      echo "$name $cpu $share $shown $stall ${idle_stall:-0} $feet $inches $age_med $age_max" >>"$results"
+      printf "$row" "$name" "$run" "$cpu" "$share" "$reads" "$shown" "$feet" "$inches" "$age_med" "$age_p99" \
+        "$age_max" "$stall" "${idle_stall:-?}" "${sent:-?}"
+      echo "$name $cpu $share $shown $stall ${idle_stall:-0} $feet $inches $age_med $age_max $age_p99" >>"$results"
     done
   done
 
@@ -95,7 +96,7 @@ for name, *values in rows:
 if not {"lumvane", "minimal"} <= by.keys():
     print("not enough results for a comparison")
     sys.exit(0)
-# Columns: cpu, share, shown, stall, idle stall, feet/s, inches/s, age median, age worst.
+# Columns: cpu, share, shown, stall, idle stall, feet/s, inches/s, age median, age worst, age p99.
 def med(name, i):
     return statistics.median(r[i] for r in by[name])
 def worst(name, i):
@@ -105,7 +106,7 @@ for name in ("lumvane", "minimal"):
     print(f"{name:8} median: CPU {med(name, 0):.3f} s ({med(name, 1):.1f} % of a core), "
           f"{med(name, 2):.0f} readings shown, readouts drawn {med(name, 5):.1f} (feet) and "
           f"{med(name, 6):.1f} (inches) times a second, age of a drawn reading {med(name, 7):.1f} ms "
-          f"(worst {worst(name, 8):.1f} ms), worst stall {worst(name, 3):.1f} ms "
+          f"(99 % within {med(name, 9):.1f} ms, worst {worst(name, 8):.1f} ms), worst stall {worst(name, 3):.1f} ms "
           f"(an idle program meanwhile: {worst(name, 4):.1f} ms)")
 ratio = med("lumvane", 0) / med("minimal", 0) if med("minimal", 0) > 0 else float("inf")
 stall = worst("lumvane", 3)

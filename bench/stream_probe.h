@@ -139,18 +139,20 @@ private:
         m_probe.stop();
         const double wall = double(m_wall.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - m_cpuAtStart;
-        double medianAge = 0;
-        double worstAge = 0;
-        if (!m_agesMs.empty()) {
-            const auto middle = m_agesMs.begin() + std::ptrdiff_t(m_agesMs.size() / 2);
-            std::nth_element(m_agesMs.begin(), middle, m_agesMs.end());
-            medianAge = *middle;
-            worstAge = *std::max_element(m_agesMs.begin(), m_agesMs.end());
-        }
+        // The age a share of the drawings stays within: 0.5 the median, 1 the worst.
+        const auto ageWithin = [this](double share) {
+            if (m_agesMs.empty())
+                return 0.0;
+            const auto at = m_agesMs.begin()
+                + std::ptrdiff_t(std::min(m_agesMs.size() - 1, size_t(share * double(m_agesMs.size()))));
+            std::nth_element(m_agesMs.begin(), at, m_agesMs.end());
+            return *at;
+        };
         std::printf("%s seconds=%.3f cpu=%.3f share=%.1f reads=%lld shown=%lld stall_ms=%.1f feet_paints_s=%.1f "
-                    "inches_paints_s=%.1f age_median_ms=%.1f age_worst_ms=%.1f\n",
+                    "inches_paints_s=%.1f age_median_ms=%.1f age_worst_ms=%.1f age_p99_ms=%.1f\n",
             m_name, wall, cpu, 100.0 * cpu / wall, m_reads, m_changes, m_worstStallMs,
-            double(m_readouts[0].paints) / wall, double(m_readouts[1].paints) / wall, medianAge, worstAge);
+            double(m_readouts[0].paints) / wall, double(m_readouts[1].paints) / wall, ageWithin(0.5), ageWithin(1),
+            ageWithin(0.99));
         std::fflush(stdout);
         m_done();
     }
