@@ -357,7 +357,8 @@ private slots:
         QLabel *inches = monitor->txtInches();
         PaintLog paints({feet, inches});
         QSignalSpy reads(monitor->TCPSocket1(), &UnitSocket::DataAvailable);
-        QTRY_VERIFY_WITH_TIMEOUT(reads.count() >= 300, 10000);
+        // Ten frames' worth of drawings.
+        QTRY_VERIFY_WITH_TIMEOUT(paints.of(feet).size() >= 10 && paints.of(inches).size() >= 10, 10000);
         m_behaviour->setStreamPeriod(3'600'000);
         const int readsHandled = int(reads.count());
 
