@@ -55,9 +55,9 @@ const Declared::Control Controls[] = {
     {.kind = Kind::Canvas, .name = "btnLogo", .parent = Panel,
         .left = 298, .top = 330, .width = 125, .height = 100,
         .picture = &Resources::homekorrundlogo},
-    {.kind = Kind::ValueLabel, .name = "lblMessageCenter", .parent = Panel,
+    {.kind = Kind::Label, .name = "lblMessageCenter", .parent = Panel,
         .left = 20, .top = 442, .width = 680, .height = 20,
-        .alignment = Qt::AlignHCenter, .textColour = White},
+        .alignment = Qt::AlignHCenter, .elide = Qt::ElideMiddle, .textColour = White},
 };
 // clang-format on
 

@@ -7,14 +7,11 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 
@@ -30,8 +27,7 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
 {
     const QString text = QString::fromUtf8(row.text);
     switch (kind) {
-    case Kind::Label:
-    case Kind::ValueLabel: {
+    case Kind::Label: {
         // Labels show their text as it is: a file name or a value from the
         // unit is never read as markup.
         auto *label = new QLabel(parent);
@@ -51,7 +47,7 @@ QWidget *makeControl(Kind kind, QWidget *parent, const Control &row)
     case Kind::PopupMenu:
         return new QComboBox(parent);
     case Kind::GroupBox:
-        return new QGroupBox(text, parent);
+        return new CaptionGroupBox(text, parent);
     case Kind::Canvas:
         return new Canvas(parent);
     case Kind::Rectangle: {
@@ -131,6 +127,19 @@ void applyRectangleSettings(QFrame *frame, const Control &row)
     }
 }
 
+// Texts in the platform's font are kept whole whatever size it has.
+void keepWhole(QWidget *control, const Control &row)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        keepTextWhole(label, row.elide);
+    else if (auto *button = qobject_cast<QPushButton *>(control))
+        keepTextWhole(button);
+    else if (auto *field = qobject_cast<QLineEdit *>(control))
+        keepTextWhole(field);
+    else if (auto *popup = qobject_cast<QComboBox *>(control))
+        keepTextWhole(popup);
+}
+
 bool isPlatformFont(const Font &declared)
 {
     const Font system;
@@ -200,112 +209,6 @@ private:
     QMargins m_margins;
 };
 
-// Whether the label's text, as the label draws it, lies whole inside its box
-// when drawn in `font`. A final line end adds no line of text.
-bool textFits(const QLabel *label, const QFont &font)
-{
-    QString text = label->text();
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    if (text.isEmpty())
-        return true;
-    const QRect box = label->contentsRect();
-    int flags = int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
-    if (label->wordWrap())
-        flags |= Qt::TextWordWrap;
-    return box.contains(QFontMetrics(font).boundingRect(box, flags, text));
-}
-
-// Steps a label's font down while the text it shows would not lie whole in
-// its box. Looks again whenever the label is about to be drawn with another
-// text, size or surrounding font, or after the window changed its font; lives
-// as long as the label, unless the window sets the label's size itself.
-class TextKeeper : public QObject
-{
-public:
-    explicit TextKeeper(QLabel *label)
-        : QObject(label)
-        , m_label(label)
-    {
-        label->installEventFilter(this);
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            fit();
-        } else if (event->type() == QEvent::FontChange && !m_applying) {
-            if (sizeSetByWindow())
-                standDown();
-            else
-                m_stale = true; // bold text, say, is wider
-        }
-        return false;
-    }
-
-private:
-    // The label's size is neither the one this keeper gave it nor the one it
-    // takes from around it: the window chose it.
-    bool sizeSetByWindow() const
-    {
-        const int pixels = QFontInfo(m_label->font()).pixelSize();
-        if (m_ownPixels > 0)
-            return pixels != m_ownPixels;
-        const QWidget *parent = m_label->parentWidget();
-        return pixels != QFontInfo(parent ? parent->font() : QFont()).pixelSize();
-    }
-
-    void standDown()
-    {
-        m_label->removeEventFilter(this);
-        deleteLater();
-    }
-
-    void fit()
-    {
-        const QWidget *parent = m_label->parentWidget();
-        const QFont around = parent ? parent->font() : QFont();
-        if (!m_stale && m_label->text() == m_text && m_label->size() == m_size && around == m_around)
-            return;
-        m_stale = false;
-        m_text = m_label->text();
-        m_size = m_label->size();
-        m_around = around;
-
-        const QScopedValueRollback applying(m_applying, true);
-        if (m_ownPixels > 0) {
-            // Back to the size it would have, keeping all else the window set.
-            QFont font = m_label->font();
-            font.setResolveMask(font.resolveMask() & ~QFont::SizeResolved);
-            m_label->setFont(font);
-            m_ownPixels = 0;
-        }
-        const QFont natural = m_label->font();
-        if (textFits(m_label, natural))
-            return;
-        const int naturalPixels = QFontInfo(natural).pixelSize();
-        const int smallest = std::min(SmallestFittedPixels, naturalPixels);
-        if (naturalPixels - 1 < smallest)
-            return;
-        const QFont fitting = steppedDown(
-            natural, naturalPixels - 1, [this](const QFont &font) { return textFits(m_label, font); }, smallest);
-        QFont own = natural;
-        own.setPixelSize(fitting.pixelSize());
-        m_label->setFont(own);
-        m_ownPixels = fitting.pixelSize();
-    }
-
-    QLabel *m_label;
-    bool m_applying = false;
-    bool m_stale = false; // the window changed the label's font
-    int m_ownPixels = 0; // the size this keeper gave the label; 0: none
-    QString m_text;
-    QSize m_size;
-    QFont m_around;
-};
-
 // Tab indexes from the outermost declared parent down to the control itself.
 std::vector<int> tabPath(QWidget *content, QWidget *control)
 {
@@ -360,8 +263,8 @@ QWidget *create(QWidget *content, const Control &row, const Colours &colours)
     applyColours(control, colours);
     control->setEnabled(row.enabled);
     control->setVisible(row.visible);
-    if (row.kind == Kind::Label && isPlatformFont(row.font))
-        new TextKeeper(static_cast<QLabel *>(control));
+    if (isPlatformFont(row.font))
+        keepWhole(control, row);
     return control;
 }
 
@@ -378,16 +281,6 @@ void createAll(QWidget *content, std::span<const Control> rows, const Colours &c
     std::stable_sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-}
-
-QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits, int smallest)
-{
-    for (;;) {
-        font.setPixelSize(pixels);
-        if (pixels <= smallest || fits(font))
-            return font;
-        pixels = std::max(smallest, pixels - std::max(1, pixels / 50));
-    }
 }
 
 QColor colour(DeclaredColour declared)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FittedText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -23,16 +25,11 @@ class QTimer;
 namespace Declared {
 
 enum class Kind {
-    Label, // QLabel showing a declared text
-    // QLabel showing what the program writes into it while it runs: a status
-    // line, a kit name, a reading. One line in the font declared for it (the
-    // platform's at its default size), clipped at the label's edge when the
-    // text is longer than the box.
-    ValueLabel,
+    Label, // QLabel
     TextField, // QLineEdit
     PushButton, // QPushButton
     PopupMenu, // QComboBox
-    GroupBox, // QGroupBox
+    GroupBox, // CaptionGroupBox
     Canvas, // Canvas
     Rectangle, // QFrame, filled
     ListBox, // ListBox
@@ -89,6 +86,10 @@ struct Control {
     bool multiline = false;
     // Labels: the text's horizontal alignment.
     Qt::Alignment alignment = Qt::AlignLeft;
+    // One-line labels in the platform's font: where a text does not lie whole
+    // in the box even at the smallest fitted size, the part of it left out
+    // when it is drawn.
+    Qt::TextElideMode elide = Qt::ElideRight;
     // Labels paint their own background unless transparent; rectangles and
     // list boxes always do.
     bool transparent = true;
@@ -126,22 +127,10 @@ struct Colours {
 void useLightPalette(QWidget *content);
 
 // Creates one control under `content` (or under the named parent control)
-// and returns it.
-//
-// A Label declared in the platform's font keeps the text it shows whole
-// inside its declared box, whatever declared text the window gives it later:
-// where the platform's default font would not fit (a larger default than the
-// one the boxes were laid out for), the label's font steps down until the
-// text fits, but never below SmallestFittedPixels, nor below the default's
-// own size where that is smaller; a text that fits leaves the font as it is.
-// Whatever the window sets on the label's font besides its size (bold, say)
-// stays through any fitting; once the window sets the size itself, that size
-// stays and the label is no longer fitted.
+// and returns it. Labels, buttons, text fields, popup menus and the group
+// box's caption declared in the platform's font keep their texts whole
+// (FittedText.h).
 QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
-
-// 9 pt at 96 dots per inch, the size the declared boxes were laid out for:
-// smaller text would be hard to read.
-inline constexpr int SmallestFittedPixels = 12;
 
 // Creates every row in order, then chains the keyboard focus: within a
 // parent by ascending tab index, a parent's children right after the parent.
@@ -153,11 +142,6 @@ QTimer *create(QObject *owner, const Timer &row);
 // Starts the timer unless it runs: timers are switched on, never restarted,
 // so a running one keeps its phase.
 void switchOn(QTimer *timer);
-
-// `font` at `pixels` pixels, or the largest size below that for which `fits`
-// holds, stepping down by about 2 % at a time but not below `smallest`
-// pixels; `smallest` itself when none fits.
-QFont steppedDown(QFont font, int pixels, const std::function<bool(const QFont &)> &fits, int smallest = 2);
 
 // The control of that name and kind under `window`. Windows find each of
 // their controls once, right after building them, and keep the pointers; a

@@ -14,16 +14,21 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -32,33 +37,82 @@ namespace {
 enum Window { ConnectionHelp, About, MotorHelp, Home, LensKit };
 const char *const WindowNames[] = {"connection help", "about", "motor set-up help", "home", "lens kit"};
 
-// What is done in the window before its labels are looked at, besides
-// opening it (and going through the topics, or starting a calibration).
+// What is done in the window before its texts are looked at, besides opening
+// it (and going through the topics, or starting a calibration).
 enum class Use {
     Open,
     LoadLongKitName, // a kit file whose name is far longer than the kit name label
-    CalibrateTwice, // slot 2 calibrated in full, then INIT and SET MIN again
+    // Slot 2 calibrated in full (looked at while the kit goes out), then INIT
+    // and SET MIN again with 31500 captured.
+    CalibrateTwice,
+    Downloaded, // the lens database downloaded to a path of 80 characters
 };
 
-// Labels that show what the program writes into them while it runs.
-bool showsValues(const QLabel *label)
+const QStringList PollAndCopies {"timerInitLens", "timerGetMinADFocus", "timerGetMaxADFocus"};
+
+// Where each kind of control must hold its text whole, measured here apart
+// from the code that fits them: a label's box, a button's contents, a field's
+// or popup's text line (height only), and the group caption's band above the
+// kit name.
+QRect buttonContents(const QPushButton *button)
 {
-    static const QRegularExpression names(
-        QStringLiteral("^(lblMessageCenter|lblKitName|lbl(Min|Max)ADFocus[1-8]|txtMotorDirection[1-8])$"));
-    return names.match(label->objectName()).hasMatch();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
-const QStringList PollAndCopies {"timerInitLens", "timerGetMinADFocus", "timerGetMaxADFocus"};
+int textLineHeight(const QWidget *control)
+{
+    if (const auto *field = qobject_cast<const QLineEdit *>(control)) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).height();
+    }
+    const auto *popup = qobject_cast<const QComboBox *>(control);
+    QStyleOptionComboBox option;
+    option.initFrom(popup);
+    option.frame = true;
+    return popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup).height();
+}
+
+QRect captionRect(const QGroupBox *group, const QFont &font)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+}
+
+// The size a label's text needs in its box, laid out as the label lays it.
+QSize needed(const QLabel *label, const QString &shown)
+{
+    QString text = shown;
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    QLabel probe;
+    probe.setTextFormat(Qt::PlainText);
+    probe.setFont(label->font());
+    probe.setWordWrap(label->wordWrap());
+    probe.setText(text);
+    const int width = label->contentsRect().width();
+    return label->wordWrap() ? QSize(width, probe.heightForWidth(width)) : probe.sizeHint();
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Use)
 
 // The texts of the help, about, home and lens kit windows at the platform's
-// default font, also at a default larger than the one the boxes were laid
-// out for. Declared texts show whole (stepping down no further than a
-// readable size); what the program writes while it runs keeps the default
-// size and whatever the window sets on its font.
+// default font, also at defaults larger than the one the boxes were laid out
+// for: every text lies whole in its control's space, its font stepping down
+// no further than a readable size, and a one-line text that is still too long
+// is drawn elided; what the window sets on a font (bold) stays.
 class TestWindowTexts : public QObject
 {
     Q_OBJECT
@@ -73,6 +127,84 @@ class TestWindowTexts : public QObject
         return QTest::qWaitFor([label, reading] { return label->text() == QLatin1String(reading); }, 5000);
     }
 
+    // What is wrong with the texts the window shows now, as it is drawn.
+    static QStringList notWhole(QWidget *window, const QString &when, int defaultPixels, bool atDefault)
+    {
+        window->grab(); // drawn, and so fitted, as a person would see it
+        QStringList wrong;
+        const auto checkFont = [&](const QString &where, const QFont &font) {
+            const int pixels = QFontInfo(font).pixelSize();
+            if (pixels < std::min(Declared::SmallestFittedPixels, defaultPixels)
+                || (atDefault && pixels != defaultPixels))
+                wrong << QStringLiteral("%1: %2 px of %3").arg(where).arg(pixels).arg(defaultPixels);
+        };
+        const auto shown = [](const QWidget *control) { return !control->visibleRegion().isEmpty(); };
+
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->objectName().isEmpty() || label->text().isEmpty() || !shown(label))
+                continue;
+            const QString where = when + QStringLiteral(", ") + label->objectName();
+            checkFont(where, label->font());
+            const QString drawn = Declared::drawnText(label);
+            const QSize need = needed(label, drawn);
+            const QSize box = label->contentsRect().size();
+            if (need.width() > box.width() || need.height() > box.height())
+                wrong << QStringLiteral("%1: needs %2x%3 of %4x%5")
+                             .arg(where)
+                             .arg(need.width())
+                             .arg(need.height())
+                             .arg(box.width())
+                             .arg(box.height());
+            // Elided only at the smallest size, and only one-line texts.
+            if (drawn != label->text()
+                && (!drawn.contains(QChar(0x2026)) || label->wordWrap()
+                    || QFontInfo(label->font()).pixelSize() > std::min(Declared::SmallestFittedPixels, defaultPixels)))
+                wrong << QStringLiteral("%1: drawn as \"%2\"").arg(where, drawn);
+        }
+        for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (!shown(button))
+                continue;
+            const QString where = when + QStringLiteral(", ") + button->objectName();
+            checkFont(where, button->font());
+            const QSize caption = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+            const QRect space = buttonContents(button);
+            if (caption.width() > space.width() || caption.height() > space.height())
+                wrong << QStringLiteral("%1: \"%2\" needs %3x%4 of %5x%6")
+                             .arg(where, button->text())
+                             .arg(caption.width())
+                             .arg(caption.height())
+                             .arg(space.width())
+                             .arg(space.height());
+        }
+        QList<QWidget *> lines;
+        for (QLineEdit *field : window->findChildren<QLineEdit *>())
+            lines << field;
+        for (QComboBox *popup : window->findChildren<QComboBox *>())
+            lines << popup;
+        for (const QWidget *line : lines) {
+            if (!shown(line))
+                continue;
+            const QString where = when + QStringLiteral(", ") + line->objectName();
+            checkFont(where, line->font());
+            const int height = QFontMetrics(line->font()).height();
+            if (height > textLineHeight(line))
+                wrong << QStringLiteral("%1: a line of %2 px in %3").arg(where).arg(height).arg(textLineHeight(line));
+        }
+        if (auto *kit = qobject_cast<frmCSU *>(window)) {
+            auto *group = qobject_cast<CaptionGroupBox *>(kit->gbLenses());
+            const QString where = when + QStringLiteral(", the group caption");
+            checkFont(where, group->captionFont());
+            const QRect caption = captionRect(group, group->captionFont());
+            if (caption.top() < 0 || caption.bottom() >= kit->lblKitName()->y())
+                wrong << QStringLiteral("%1: rows %2 to %3 above %4")
+                             .arg(where)
+                             .arg(caption.top())
+                             .arg(caption.bottom())
+                             .arg(kit->lblKitName()->y());
+        }
+        return wrong;
+    }
+
 private slots:
     void init() { QVERIFY(TestSupport::beginUnitTest(m_unit, m_behaviour)); }
     void cleanup() { TestSupport::endUnitTest(m_unit, m_behaviour); }
@@ -82,16 +214,21 @@ private slots:
         QTest::addColumn<int>("points"); // 0: the platform's default
         QTest::addColumn<int>("window");
         QTest::addColumn<Use>("use");
-        for (int points : {0, 10, 11, 13})
+        const auto size = [](int points) {
+            return points ? QStringLiteral("%1 pt").arg(points).toLatin1() : QByteArray("default");
+        };
+        for (int points : {0, 10, 11, 13, 20})
             for (int window = ConnectionHelp; window <= LensKit; ++window)
-                QTest::addRow(
-                    "%s, %s", points ? qPrintable(QStringLiteral("%1 pt").arg(points)) : "default", WindowNames[window])
-                    << points << window << Use::Open;
+                QTest::addRow("%s, %s", size(points).constData(), WindowNames[window]) << points << window << Use::Open;
         QTest::newRow("default, lens kit, a long kit name loaded") << 0 << int(LensKit) << Use::LoadLongKitName;
-        // At 16 pt this machine's font no longer fits the AD labels' boxes.
-        for (int points : {13, 16})
+        // At 16 pt this machine's font no longer fits the AD labels' boxes;
+        // at 20 pt it cut a captured value's fifth digit away whole.
+        for (int points : {13, 16, 20})
             QTest::addRow("%d pt, lens kit, slot 2 calibrated again", points)
                 << points << int(LensKit) << Use::CalibrateTwice;
+        for (int points : {0, 13, 16, 20})
+            QTest::addRow("%s, home, the lens database downloaded", size(points).constData())
+                << points << int(Home) << Use::Downloaded;
     }
     void textsAtThePlatformFont()
     {
@@ -118,52 +255,31 @@ private slots:
         const int defaultPixels = QFontInfo(shown->font()).pixelSize();
 
         QStringList wrong;
-        auto checkLabels = [&](const QString &when) {
-            shown->grab(); // drawn as a person would see it
-            const auto labels = shown->findChildren<QLabel *>();
-            for (const QLabel *label : labels) {
-                if (label->objectName().isEmpty() || label->text().isEmpty())
-                    continue;
-                const int pixels = QFontInfo(label->font()).pixelSize();
-                const QString where = when + QStringLiteral(", ") + label->objectName();
-                if (showsValues(label)) {
-                    // One line at the default size, clipped where too long.
-                    if (pixels != defaultPixels || label->wordWrap())
-                        wrong << QStringLiteral("%1: %2 px of %3").arg(where).arg(pixels).arg(defaultPixels);
-                    continue;
-                }
-                QString text = label->text();
-                if (text.endsWith(u'\n'))
-                    text.chop(1);
-                QLabel probe;
-                probe.setTextFormat(Qt::PlainText);
-                probe.setFont(label->font());
-                probe.setWordWrap(label->wordWrap());
-                probe.setText(text);
-                const QSize box = label->contentsRect().size();
-                const QSize needed
-                    = label->wordWrap() ? QSize(box.width(), probe.heightForWidth(box.width())) : probe.sizeHint();
-                if (needed.width() > box.width() || needed.height() > box.height())
-                    wrong << QStringLiteral("%1: needs %2x%3 of %4x%5")
-                                 .arg(where)
-                                 .arg(needed.width())
-                                 .arg(needed.height())
-                                 .arg(box.width())
-                                 .arg(box.height());
-                // Stepped down, but readable; at this machine's default not
-                // at all.
-                if (pixels < std::min(Declared::SmallestFittedPixels, defaultPixels)
-                    || (!points && pixels != defaultPixels))
-                    wrong << QStringLiteral("%1: %2 px").arg(where).arg(pixels);
-            }
-        };
-        checkLabels(QStringLiteral("opened"));
+        const auto check = [&](const QString &when) { wrong << notWhole(shown, when, defaultPixels, points == 0); };
+        check(QStringLiteral("opened"));
 
         if (auto *motor = qobject_cast<frmLensMotorSetupHelp *>(shown)) {
             for (int row = 0; row < 9; ++row) {
                 motor->Listbox1()->setCurrentRow(row);
-                checkLabels(QStringLiteral("topic %1").arg(row + 1));
+                check(QStringLiteral("topic %1").arg(row + 1));
             }
+        }
+        if (auto *home = qobject_cast<frmMain *>(shown); home && use == Use::Downloaded) {
+            QString path = QStringLiteral("/home/alexandra.smith/Downloads/TelvarisLensDataBase");
+            path.insert(path.indexOf(QStringLiteral("/Downloads")), QString(80 - path.size(), u'x'));
+            QCOMPARE(path.size(), 80);
+            home->FileDownloader_FileReceived(QUrl(), 200, path);
+            home->timerTCPConnect()->stop(); // its next tick would say "Connecting..."
+            const QString message
+                = QStringLiteral("Latest Database Download is done. The file is located here: ") + path;
+            QCOMPARE(home->lblMessageCenter()->text(), message);
+            check(QStringLiteral("downloaded"));
+            // Elided in the middle: the start of the message and the file's
+            // name stay.
+            const QString drawn = Declared::drawnText(home->lblMessageCenter());
+            QVERIFY2(drawn.startsWith(QStringLiteral("Latest Database Download is done."))
+                    && drawn.contains(QChar(0x2026)) && drawn.endsWith(QStringLiteral("/TelvarisLensDataBase")),
+                qPrintable(drawn));
         }
         if (auto *kit = qobject_cast<frmCSU *>(shown)) {
             TestSupport::runTimersFaster(kit, 20, PollAndCopies);
@@ -179,7 +295,7 @@ private slots:
             case Use::Open:
                 kit->btnInit(1)->click(); // the headings read "SET MIN FOCUS" and "SET MAX FOCUS"
                 QCOMPARE(kit->lblMinFocus()->text(), QStringLiteral("SET MIN FOCUS"));
-                checkLabels(QStringLiteral("calibrating"));
+                check(QStringLiteral("calibrating"));
                 break;
             case Use::LoadLongKitName: {
                 QTemporaryDir dir;
@@ -192,9 +308,12 @@ private slots:
                 TestSupport::DialogRecorder answers;
                 answers.queueOpenFileName(path);
                 kit->btnLoadKit()->click();
-                QCOMPARE(kit->lblKitName()->text(),
-                    QStringLiteral("Loaded Kit: Cooke S4 Primes Feature 2027 Second Unit Rental House"));
-                checkLabels(QStringLiteral("loaded"));
+                const QString name
+                    = QStringLiteral("Loaded Kit: Cooke S4 Primes Feature 2027 Second Unit Rental House");
+                QCOMPARE(kit->lblKitName()->text(), name);
+                check(QStringLiteral("loaded"));
+                const QString drawn = Declared::drawnText(kit->lblKitName());
+                QVERIFY2(drawn.endsWith(QChar(0x2026)) && name.startsWith(drawn.chopped(1)), qPrintable(drawn));
                 break;
             }
             case Use::CalibrateTwice: {
@@ -204,22 +323,29 @@ private slots:
                 init->click(); // SET MIN
                 QVERIFY(copied(maxLabel, "60100"));
                 init->click(); // SET MAX: both captured, the kit goes out
+                QCOMPARE(init->text(), QStringLiteral("Sending..."));
+                check(QStringLiteral("sending"));
                 QTRY_COMPARE_WITH_TIMEOUT(init->text(), QStringLiteral("INIT"), 8000);
                 bothBold(QStringLiteral("calibrated"));
                 // Again: each new reading copied over a captured value.
                 init->click();
                 QVERIFY(copied(minLabel, "01300"));
                 bothBold(QStringLiteral("INIT again"));
-                QVERIFY(copied(minLabel, "01350"));
+                QVERIFY(copied(minLabel, "31500"));
                 bothBold(QStringLiteral("INIT again, another reading"));
-                init->click();
-                QVERIFY(copied(maxLabel, "60200"));
+                init->click(); // SET MIN: 31500 captured, the maximum live
+                QVERIFY(copied(maxLabel, "31499"));
                 bothBold(QStringLiteral("SET MIN again"));
-                checkLabels(QStringLiteral("calibrated again"));
+                QCOMPARE(minLabel->text(), QStringLiteral("31500"));
+                check(QStringLiteral("calibrated again"));
                 break;
             }
+            case Use::Downloaded:
+                break;
             }
         }
+        for (const QString &line : std::as_const(wrong))
+            qInfo().noquote() << line;
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
@@ -257,6 +383,58 @@ private slots:
         label->setFont(own);
         label->setText(QStringLiteral("SET MIN FOCUS"));
         QCOMPARE(pixels(), 25);
+        QVERIFY(label->font().bold());
+    }
+
+    // An AD label gets a new reading every 10 ms while a slot is calibrated:
+    // a reading that fits at the size in use changes no font, and whatever
+    // the new text needs, the label is drawn once for it, bold kept.
+    void aNewReadingIsDrawnOnce_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<bool>("smaller"); // the reading takes a smaller size
+        QTest::newRow("fits at the size in use") << QStringLiteral("31499") << false;
+        QTest::newRow("needs a smaller size") << QStringLiteral("3150031500") << true;
+    }
+    void aNewReadingIsDrawnOnce()
+    {
+        QFETCH(QString, reading);
+        QFETCH(bool, smaller);
+        QWidget content;
+        QFont large = content.font();
+        large.setPixelSize(27);
+        content.setFont(large);
+        const Declared::Control row {Declared::Kind::Label, "lblMinADFocus2", nullptr, 0, 0, 75, 20, "31500"};
+        auto *label = static_cast<QLabel *>(Declared::create(&content, row));
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        content.resize(100, 40);
+        content.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&content));
+        const auto pixels = [label] { return QFontInfo(label->font()).pixelSize(); };
+        QTRY_VERIFY(pixels() < 27);
+        const int before = pixels();
+
+        struct Counter : QObject {
+            int paints = 0;
+            int fontChanges = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                fontChanges += event->type() == QEvent::FontChange;
+                return false;
+            }
+        } counter;
+        label->installEventFilter(&counter);
+        label->setText(reading);
+        QTRY_COMPARE(counter.paints, 1);
+        // Whatever a second drawing would take has had its turn.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 1);
+        QCOMPARE(counter.fontChanges > 0, smaller);
+        QCOMPARE(pixels() < before, smaller);
         QVERIFY(label->font().bold());
     }
 };
