@@ -89,6 +89,16 @@ class TestMonitor : public QObject
         return monitor;
     }
 
+    // The window with no link, which would set the readouts too: only the
+    // test sets them.
+    frmMonitor *openUnlinked()
+    {
+        m_unit->setMode(FakeUnit::Mode::Silent);
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        monitor->timerTCPConnect()->stop();
+        return monitor;
+    }
+
     static bool connected(const frmMonitor *monitor)
     {
         return monitor->windowTitle() == QLatin1String("Telvaris - Connected");
@@ -310,9 +320,7 @@ private slots:
     // asked for in between (here the window's own) shows it at once.
     void aBurstOfReadingsIsDrawnOnceWithTheNewest()
     {
-        m_unit->setMode(FakeUnit::Mode::Silent);
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        monitor->timerTCPConnect()->stop(); // a link would set the readouts too
+        frmMonitor *monitor = openUnlinked();
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
         QLabel *feet = monitor->txtFeet();
         QLabel *inches = monitor->txtInches();
@@ -355,9 +363,7 @@ private slots:
     // frame is drawn all the same, over the whole readout, and no sooner.
     void aReadoutDrawnInPartIsStillDrawnWhole()
     {
-        m_unit->setMode(FakeUnit::Mode::Silent);
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        monitor->timerTCPConnect()->stop(); // a link would set the readouts too
+        frmMonitor *monitor = openUnlinked();
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
         QLabel *feet = monitor->txtFeet();
         auto *feetPacer = feet->findChild<LabelPacer *>();
