@@ -8,7 +8,10 @@
 #include <QStringDecoder>
 
 #if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -159,6 +162,25 @@ ReadResult notLoaded(ReadResult::Status status, int line = 0, qsizetype count = 
     r.error = error;
     return r;
 }
+
+const QLatin1String Folder("a folder");
+const QLatin1String NoRegularFile("something other than a regular file");
+
+#if defined(Q_OS_UNIX)
+// What a file of this mode is when it is no regular file, as notAFile names it.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Folder;
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return NoRegularFile;
+}
+#endif
 
 } // namespace
 
@@ -354,9 +376,39 @@ ReadResult read(const QString &path)
 {
     if (const QString what = notAFile(path); !what.isNull())
         return notLoaded(ReadResult::Status::NotAFile, 0, 0, what);
-    QFile input(path);
+    return readRegularFile(path);
+}
+
+ReadResult readRegularFile(const QString &path)
+{
+    QFile input;
+#if defined(Q_OS_UNIX)
+    // Opened without waiting: what the name stands for may have changed since
+    // it was looked at, and a named pipe opened for reading would otherwise
+    // wait for a writer. What was opened is read only once it is known to be
+    // a regular file, whose reads never wait.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, qt_error_string(errno));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, qt_error_string(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return notLoaded(ReadResult::Status::NotAFile, 0, 0, kindOf(status.st_mode));
+    }
+    if (!input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return notLoaded(ReadResult::Status::CannotOpen, 0, 0, input.errorString());
+    }
+#else
+    input.setFileName(path);
     if (!input.open(QIODevice::ReadOnly))
         return notLoaded(ReadResult::Status::CannotOpen, 0, 0, input.errorString());
+#endif
     return read(input);
 }
 
@@ -370,19 +422,13 @@ QString notAFile(const QString &path)
     if (!info.exists() || info.isFile())
         return QString(); // opening it tells what is wrong, if anything
     if (info.isDir())
-        return QStringLiteral("a folder");
+        return Folder;
 #if defined(Q_OS_UNIX)
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISFIFO(status.st_mode))
-            return QStringLiteral("a named pipe");
-        if (S_ISSOCK(status.st_mode))
-            return QStringLiteral("a socket");
-        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-            return QStringLiteral("a device");
-    }
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return kindOf(status.st_mode);
 #endif
-    return QStringLiteral("something other than a regular file");
+    return NoRegularFile;
 }
 
 bool isWindowsDeviceName(QStringView fileName)

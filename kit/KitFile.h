@@ -122,8 +122,15 @@ struct ReadResult {
 ReadResult read(QIODevice &device);
 // The same for a file, which must be a regular file or a link to one. Anything
 // else is refused before it is opened: opening a named pipe, for one, would
-// wait for a writer, and a device may never end.
+// wait for a writer, and a device may never end. What passes is read by
+// readRegularFile.
 ReadResult read(const QString &path);
+// The second step of read(path), for a path that notAFile has passed: opens
+// the file and reads it only when what was opened is a regular file. By then
+// the name may stand for something else (a named pipe put in its place, say),
+// which is refused at once, in notAFile's words: the open waits for nothing.
+// On Windows the file is opened without that check.
+ReadResult readRegularFile(const QString &path);
 
 // What `path` names when it exists but is no regular file (nor a link to
 // one): "a folder", "a named pipe", "a socket", "a device"; a null string

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 
 LabelPacer::LabelPacer(QLabel *label)
@@ -50,9 +52,12 @@ qint64 LabelPacer::frameNs() const
 
 bool LabelPacer::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::Paint) {
-        // Drawn with its current text, whatever asked for it: a text set from
-        // now on waits for the end of the frame that starts here.
+    // Drawn whole with its current text, whatever asked for it: a text set from
+    // now on waits for the end of the frame that starts here. A drawing of
+    // part of the label (a sibling drawn over its edge) leaves the rest with
+    // the text it had; the drawing due at the frame's end still comes.
+    if (event->type() == QEvent::Paint
+        && (m_label->visibleRegion() - static_cast<QPaintEvent *>(event)->region()).isEmpty()) {
         m_sinceDrawn.start();
         m_frameEnd.stop();
     }

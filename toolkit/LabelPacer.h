@@ -13,8 +13,11 @@ class QString;
 // most once a display frame: at once when it was last drawn a frame ago or
 // more, else when that frame ends, with the newest text set by then. Any
 // other drawing of the label (its window exposed, a text set on the label
-// itself) draws its current text at once, as for any label. Lives as long as
-// the label.
+// itself) draws its current text at once, as for any label; only one that
+// draws all of the label's visible part counts as its drawing for the frame.
+// A drawing of a part, such as the strip that a sibling drawn over it
+// covers, leaves the rest as it was and the drawing at the frame's end due.
+// Lives as long as the label.
 class LabelPacer : public QObject
 {
     Q_OBJECT

@@ -10,10 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Kit::File;
@@ -582,6 +587,74 @@ private slots:
         if (named.isNull())
             return;
         const ReadResult r = read(path); // at once, without waiting for a writer
+        QCOMPARE(r.status, ReadResult::Status::NotAFile);
+        QCOMPARE(r.problem(), QStringLiteral("it is %1, not a file").arg(named));
+    }
+
+    // What the name stood for when it was checked may be something else by
+    // the time it is opened, as if swapped in between: the opened file is
+    // refused in the same words, at once. A named pipe must not hold the
+    // open until a writer comes; should it, a writer comes after five
+    // seconds, so that the test fails instead of hanging.
+    void whatIsOpenedIsCheckedToo_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("named pipe") << "pipe"
+                                    << "a named pipe";
+        QTest::newRow("link to a named pipe") << "link to pipe"
+                                              << "a named pipe";
+        QTest::newRow("folder") << "folder"
+                                << "a folder";
+        QTest::newRow("device") << "device"
+                                << "a device";
+    }
+    void whatIsOpenedIsCheckedToo()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath("kit.qvd");
+        const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        if (make == "pipe")
+            path = dir.filePath("pipe");
+        else if (make == "link to pipe")
+            QVERIFY(QFile::link(dir.filePath("pipe"), path));
+        else if (make == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (make == "device")
+            path = QStringLiteral("/dev/null");
+
+        // The watchdog: once its time is up it opens the pipe for writing,
+        // again and again until the read has returned. A non-blocking open
+        // lets a reader waiting in open() go on and itself never waits.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool fired = false;
+        std::thread watchdog([&] {
+            using namespace std::chrono_literals;
+            std::unique_lock lock(mutex);
+            if (returned.wait_for(lock, 5s, [&] { return done; }))
+                return;
+            fired = true;
+            while (!done) {
+                if (const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                    ::close(fd);
+                returned.wait_for(lock, 50ms, [&] { return done; });
+            }
+        });
+        const ReadResult r = readRegularFile(path);
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        returned.notify_one();
+        watchdog.join();
+
+        QVERIFY2(!fired, "the open waited for a writer");
         QCOMPARE(r.status, ReadResult::Status::NotAFile);
         QCOMPARE(r.problem(), QStringLiteral("it is %1, not a file").arg(named));
     }

@@ -19,19 +19,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-// Each time a label is drawn: when (on the log's own clock) and with what text.
+// Each time a label is drawn: when (on the log's own clock), with what text
+// and whether all of it was drawn.
 class PaintLog : public QObject
 {
 public:
     struct Paint {
         qint64 atNs;
         QString text;
+        bool whole;
     };
 
     explicit PaintLog(std::initializer_list<QLabel *> labels)
@@ -53,8 +57,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            m_paints[watched].append({m_clock.nsecsElapsed(), static_cast<QLabel *>(watched)->text()});
+        if (event->type() == QEvent::Paint) {
+            const auto *label = static_cast<QLabel *>(watched);
+            const bool whole = (QRegion(label->rect()) - static_cast<QPaintEvent *>(event)->region()).isEmpty();
+            m_paints[watched].append({m_clock.nsecsElapsed(), label->text(), whole});
+        }
         return false;
     }
 
@@ -79,6 +86,16 @@ class TestMonitor : public QObject
     static frmMonitor *openFast(frmMonitor *monitor = Lumvane::frmMonitor())
     {
         TestSupport::runTimersFaster(monitor, 20, {"timerToggleDiag"});
+        return monitor;
+    }
+
+    // The window with no link, which would set the readouts too: only the
+    // test sets them.
+    frmMonitor *openUnlinked()
+    {
+        m_unit->setMode(FakeUnit::Mode::Silent);
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        monitor->timerTCPConnect()->stop();
         return monitor;
     }
 
@@ -303,9 +320,7 @@ private slots:
     // asked for in between (here the window's own) shows it at once.
     void aBurstOfReadingsIsDrawnOnceWithTheNewest()
     {
-        m_unit->setMode(FakeUnit::Mode::Silent);
-        frmMonitor *monitor = Lumvane::frmMonitor();
-        monitor->timerTCPConnect()->stop(); // a link would set the readouts too
+        frmMonitor *monitor = openUnlinked();
         QVERIFY(QTest::qWaitForWindowExposed(monitor));
         QLabel *feet = monitor->txtFeet();
         QLabel *inches = monitor->txtInches();
@@ -341,6 +356,46 @@ private slots:
         monitor->repaint();
         QCOMPARE(paints.textsOf(feet).last(), QStringLiteral("47"));
         QCOMPARE(paints.textsOf(inches).last(), QStringLiteral("05"));
+    }
+
+    // The header picture overlaps the top of the feet readout, so drawing it
+    // draws that strip of the readout too. A reading due at the end of the
+    // frame is drawn all the same, over the whole readout, and no sooner.
+    void aReadoutDrawnInPartIsStillDrawnWhole()
+    {
+        frmMonitor *monitor = openUnlinked();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor));
+        QLabel *feet = monitor->txtFeet();
+        auto *feetPacer = feet->findChild<LabelPacer *>();
+        QVERIFY(feetPacer);
+        QVERIFY(monitor->Canvas1()->geometry().intersects(feet->geometry()));
+        PaintLog paints({feet});
+
+        // A new reading waits for the end of the frame that the first drawing
+        // starts; the header is drawn before then. A busy machine may let that
+        // frame pass between the two lines, and the reading is then drawn at
+        // once with the header: the next reading tries again.
+        PaintLog::Paint first {};
+        QString reading;
+        for (int tries = 0;; ++tries) {
+            QVERIFY2(tries < 50, "never drawn in part within a frame");
+            feet->repaint();
+            first = paints.of(feet).last();
+            const qsizetype before = paints.of(feet).size();
+            reading = QString::number(40 + tries);
+            feetPacer->setText(reading);
+            monitor->Canvas1()->repaint();
+            const QList<PaintLog::Paint> since = paints.of(feet).mid(before);
+            if (since.size() == 1 && !since.first().whole)
+                break; // the strip alone
+        }
+
+        QTRY_VERIFY(paints.of(feet).last().whole);
+        const PaintLog::Paint last = paints.of(feet).last();
+        QCOMPARE(last.text, reading);
+        const qint64 frameNs = qint64(1e9 / monitor->screen()->refreshRate());
+        const qint64 gapNs = last.atNs - first.atNs;
+        QVERIFY2(gapNs >= frameNs - 1'000'000, qPrintable(QString::number(gapNs)));
     }
 
     // A stream of a thousand samples a second, the distance moving an inch at
