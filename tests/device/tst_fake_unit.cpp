@@ -100,6 +100,29 @@ private slots:
                        "D00311 4e\x03"));
     }
 
+    // A reading set to move goes on by its step after each sample, wrapping
+    // at 99999; a reading set as text stays.
+    void aMovingReadingWraps()
+    {
+        m_behaviour->setAdReading(99998);
+        m_behaviour->setAdReadingStep(1);
+        QByteArrayList readings;
+        for (int sample = 0; sample < 3; ++sample) {
+            m_reads.clear();
+            m_link->write(DiagRequest());
+            QTRY_VERIFY(received().endsWith(ETX));
+            readings << diagSampleFields(firstFramePayload(received())).adFocus.toLatin1();
+        }
+        QCOMPARE(readings, (QByteArrayList {"99998", "99999", "00000"}));
+
+        m_behaviour->setAdReadingText("4e");
+        for (int sample = 0; sample < 2; ++sample) {
+            m_reads.clear();
+            m_link->write(DiagRequest());
+            QTRY_COMPARE(received(), DeviceFrame("D01206 4e"));
+        }
+    }
+
     // The program, as the benchmark and a person trying the application run it.
     void programTakesAReading_data()
     {
@@ -154,6 +177,7 @@ private slots:
         QTest::newRow("too big") << "--ad-reading=100000";
         QTest::newRow("negative") << "--ad-reading=-1";
         QTest::newRow("not a number") << "--ad-reading=abc";
+        QTest::newRow("step not a number") << "--ad-step=1.5";
     }
     void programRefusesABadReading()
     {

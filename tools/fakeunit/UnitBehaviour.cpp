@@ -90,6 +90,18 @@ QByteArray UnitBehaviour::samplePayload() const
     return "D0" + twoDigits(m_feet) + twoDigits(m_inches) + ' ' + m_adReading;
 }
 
+QByteArray UnitBehaviour::takeSample()
+{
+    const QByteArray sample = samplePayload();
+    bool numeric = false;
+    const int reading = m_adReading.toInt(&numeric);
+    if (m_adReadingStep != 0 && numeric) {
+        constexpr int Span = 100000;
+        setAdReading(((reading + m_adReadingStep) % Span + Span) % Span);
+    }
+    return sample;
+}
+
 QByteArray UnitBehaviour::defaultKitRecord(int lensNumber)
 {
     // The unit starts out holding the application's own default kit; a slot's
@@ -119,7 +131,7 @@ QByteArray UnitBehaviour::answer(int connection, const QByteArray &payload)
     if (payload == "V")
         return m_version;
     if (payload == "S1")
-        return samplePayload();
+        return takeSample();
     if (payload == "D1") {
         toggleStream(connection);
         return {};
@@ -200,7 +212,7 @@ void UnitBehaviour::streamTick(int connection)
     const qint64 due = (stream->clock.nsecsElapsed() + period / 2) / period;
     QByteArray bytes;
     for (; stream->sent < due; ++stream->sent) {
-        bytes += UnitProtocol::DeviceFrame(samplePayload());
+        bytes += UnitProtocol::DeviceFrame(takeSample());
         if (m_distanceStep != 0) {
             constexpr int Span = 100 * 12; // 0 ft 0 in to 99 ft 11 in
             const int at = ((m_feet * 12 + m_inches + m_distanceStep) % Span + Span) % Span;

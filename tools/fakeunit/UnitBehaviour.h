@@ -55,6 +55,9 @@ public:
     void setAdReading(int value) { m_adReading = QByteArray::number(value).rightJustified(5, '0'); }
     void setAdReadingText(const QByteArray &text) { m_adReading = text; }
     QByteArray adReading() const { return m_adReading; }
+    // After each sample a numeric reading moves on by this much, wrapping
+    // within 00000 to 99999; 0 keeps it as it is.
+    void setAdReadingStep(int step) { m_adReadingStep = step; }
     // The range stream's period (1: a thousand samples a second), also for
     // streams that run already. A late tick sends every sample that has
     // fallen due since the last one, in one write, so the count keeps to the
@@ -105,12 +108,15 @@ private:
     void startStream(int connection);
     void stopStream(int connection);
     void streamTick(int connection);
+    // The next sample's payload; the reading moves on after it.
+    QByteArray takeSample();
 
     FakeUnit &m_unit;
     QByteArray m_version = "V00107";
     int m_feet = 12;
     int m_inches = 6;
     QByteArray m_adReading = "31500";
+    int m_adReadingStep = 0;
     int m_streamPeriod = 100;
     int m_distanceStep = 0;
     bool m_streamOutlivesLink = false;

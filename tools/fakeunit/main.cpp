@@ -48,9 +48,12 @@ int main(int argc, char *argv[])
         QStringLiteral("INCHES"), QStringLiteral("0"));
     const QCommandLineOption adReading(QStringLiteral("ad-reading"),
         QStringLiteral("AD focus reading every range sample carries (0 to 99999; default 31500)"), QStringLiteral("N"));
+    const QCommandLineOption adStep(QStringLiteral("ad-step"),
+        QStringLiteral("how much the AD focus reading moves after each sample, wrapping within 0 to 99999 (default 0)"),
+        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption timestamps(QStringLiteral("timestamps"),
         QStringLiteral("start each log line with the seconds since the program started, to the microsecond"));
-    parser.addOptions({streamPeriod, distance, step, adReading, timestamps});
+    parser.addOptions({streamPeriod, distance, step, adReading, adStep, timestamps});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -92,6 +95,12 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "fakeunit: the AD reading is a number from 0 to 99999\n";
         return 2;
     }
+    bool adStepOk = false;
+    const int readingStep = parser.value(adStep).toInt(&adStepOk);
+    if (!adStepOk) {
+        QTextStream(stderr) << "fakeunit: --ad-step takes a whole number\n";
+        return 2;
+    }
 
     // The log outlives the unit: closing the unit's connections at the end
     // still logs.
@@ -112,6 +121,7 @@ int main(int argc, char *argv[])
     behaviour.setDistanceStep(stepInches);
     if (reading >= 0)
         behaviour.setAdReading(reading);
+    behaviour.setAdReadingStep(readingStep);
     QObject::connect(&unit, &FakeUnit::connectionAccepted, [&line](int i) { line() << "accepted " << i << Qt::endl; });
     QObject::connect(&unit, &FakeUnit::bytesReceived,
         [&line](int i, const QByteArray &bytes) { line() << "received " << i << ' ' << bytes.toHex() << Qt::endl; });
