@@ -129,16 +129,21 @@ void MainMenuBar::AddMenuHandlers(QWidget *window, std::initializer_list<MenuHan
     }
 }
 
+const QHash<QString, MainMenuBar::Handler> *MainMenuBar::handlersOf(const QWidget *window) const
+{
+    if (!window)
+        return nullptr;
+    for (const Registration &r : m_registrations)
+        if (r.window == window)
+            return &r.handlers;
+    return nullptr;
+}
+
 bool MainMenuBar::choose(const QString &itemName)
 {
-    QWidget *front = QApplication::activeWindow();
-    if (!front)
+    const QHash<QString, Handler> *handlers = handlersOf(QApplication::activeWindow());
+    if (!handlers)
         return false;
-    for (const Registration &r : m_registrations) {
-        if (r.window == front) {
-            const Handler handler = r.handlers.value(itemName);
-            return handler ? handler() : false;
-        }
-    }
-    return false;
+    const Handler handler = handlers->value(itemName);
+    return handler ? handler() : false;
 }

@@ -67,6 +67,9 @@ private:
         QHash<QString, Handler> handlers;
     };
     QList<Registration> m_registrations;
+    // The handlers that `window` registered; null for no window or one that
+    // registered none.
+    const QHash<QString, Handler> *handlersOf(const QWidget *window) const;
 #if defined(Q_OS_MACOS)
     QMenuBar *m_globalBar = nullptr;
 #endif
