@@ -196,6 +196,10 @@ private slots:
         QFETCH(QString, front);
         QFETCH(QStringList, enabled);
         const QList<QWidget *> windows {Lumvane::frmMain(), Lumvane::frmCSU(), Lumvane::frmMonitor()};
+        // A window manager brings each window forward as it maps it: all are
+        // mapped before one is brought to the front.
+        for (QWidget *w : windows)
+            QVERIFY(QTest::qWaitForWindowExposed(w));
         MainMenuBar *bar = MainMenuBar::instance();
         if (front.isEmpty()) {
             QVERIFY(TestSupport::activate(windows[0])); // its items enabled, then gone
