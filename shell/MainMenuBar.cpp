@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
+#include <utility>
 
 MainMenuBar *MainMenuBar::instance()
 {
@@ -27,6 +29,7 @@ MainMenuBar::MainMenuBar()
     for (QMenu *m : m_menus)
         m_globalBar->addMenu(m);
 #endif
+    refreshItems();
 }
 
 QMenu *MainMenuBar::addMenu(const char *name, const QString &caption)
@@ -35,6 +38,7 @@ QMenu *MainMenuBar::addMenu(const char *name, const QString &caption)
     m->setObjectName(QString::fromLatin1(name));
     m->menuAction()->setObjectName(QString::fromLatin1(name));
     m_menus.append(m);
+    connect(m, &QMenu::aboutToShow, this, &MainMenuBar::refreshItems);
     return m;
 }
 
@@ -54,6 +58,7 @@ QAction *MainMenuBar::addHandledItem(const char *menuName, const char *name, con
     QAction *action = addItem(menuName, name, caption);
     const QString itemName = action->objectName();
     connect(action, &QAction::triggered, this, [this, itemName] { choose(itemName); });
+    m_handledItems.append(action);
     return action;
 }
 
@@ -118,8 +123,10 @@ void MainMenuBar::AddMenuHandlers(QWidget *window, std::initializer_list<MenuHan
     m_registrations.removeIf([](const Registration &r) { return r.window.isNull(); });
     auto it = std::find_if(
         m_registrations.begin(), m_registrations.end(), [window](const Registration &r) { return r.window == window; });
-    if (it == m_registrations.end())
+    if (it == m_registrations.end()) {
         it = m_registrations.insert(m_registrations.end(), Registration {window, {}});
+        window->installEventFilter(this);
+    }
     for (const MenuHandler &row : table) {
         const QString itemName = QString::fromLatin1(row.item);
         if (!m_items.contains(itemName))
@@ -127,18 +134,43 @@ void MainMenuBar::AddMenuHandlers(QWidget *window, std::initializer_list<MenuHan
                 window->metaObject()->className(), row.item);
         it->handlers.insert(itemName, row.handler);
     }
+    refreshItems(); // the window may already be in front
+}
+
+const QHash<QString, MainMenuBar::Handler> *MainMenuBar::handlersOf(const QWidget *window) const
+{
+    if (!window)
+        return nullptr;
+    for (const Registration &r : m_registrations)
+        if (r.window == window)
+            return &r.handlers;
+    return nullptr;
 }
 
 bool MainMenuBar::choose(const QString &itemName)
 {
-    QWidget *front = QApplication::activeWindow();
-    if (!front)
+    const QHash<QString, Handler> *handlers = handlersOf(QApplication::activeWindow());
+    if (!handlers)
         return false;
-    for (const Registration &r : m_registrations) {
-        if (r.window == front) {
-            const Handler handler = r.handlers.value(itemName);
-            return handler ? handler() : false;
-        }
-    }
-    return false;
+    const Handler handler = handlers->value(itemName);
+    return handler ? handler() : false;
+}
+
+void MainMenuBar::refreshItems()
+{
+    const QHash<QString, Handler> *handlers = handlersOf(QApplication::activeWindow());
+    for (QAction *action : std::as_const(m_handledItems))
+        action->setEnabled(handlers && handlers->value(action->objectName()));
+}
+
+bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Sent to the window that comes to the front and to the one that leaves
+    // it (also when it closes with no other window taking its place) once
+    // QApplication::activeWindow() names the new front window. Only the
+    // registered windows are watched: the states change only when one of
+    // them comes or goes.
+    if (event->type() == QEvent::ActivationChange)
+        refreshItems();
+    return QObject::eventFilter(watched, event);
 }

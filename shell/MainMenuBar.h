@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 class QAction;
+class QEvent;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -19,6 +20,14 @@ class QWidget;
 // The home and lens kit windows show it; each registers handlers by item name
 // while it is built, and a choice goes to the handler that the front window
 // registered for that item (nothing happens when it registered none).
+//
+// The bar enables its items itself, so that an item never shows enabled where
+// choosing it would do nothing: an item is enabled while the front window
+// (QApplication::activeWindow(), the one a choice goes to) has a handler for
+// it and disabled otherwise, so all of them while no window is in front. The
+// quit item is always enabled. The states are worked out again each time one
+// of the menus is about to show and each time a window with handlers comes to
+// the front or leaves it; a disabled item ignores QAction::trigger().
 class MainMenuBar : public QObject
 {
     Q_OBJECT
@@ -50,6 +59,14 @@ public:
     // Returns whether a handler took the item.
     bool choose(const QString &itemName);
 
+    // Enables each item that the front window has a handler for and disables
+    // the others (the quit item stays enabled).
+    void refreshItems();
+
+protected:
+    // A registered window that comes to the front or leaves it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     MainMenuBar();
     void Untitled0();
@@ -62,11 +79,16 @@ private:
 
     QList<QMenu *> m_menus;
     QHash<QString, QAction *> m_items;
+    // The items whose choice goes to the front window's handler, in bar order.
+    QList<QAction *> m_handledItems;
     struct Registration {
         QPointer<QWidget> window;
         QHash<QString, Handler> handlers;
     };
     QList<Registration> m_registrations;
+    // The handlers that `window` registered; null for no window or one that
+    // registered none.
+    const QHash<QString, Handler> *handlersOf(const QWidget *window) const;
 #if defined(Q_OS_MACOS)
     QMenuBar *m_globalBar = nullptr;
 #endif

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class TestMenusAndPictures : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,28 @@ class TestMenusAndPictures : public QObject
         for (QAction *a : window->menuBar()->actions())
             shown << a->menu();
         return shown;
+    }
+
+    // The bar's items that show enabled, in bar order.
+    static QStringList enabledItems()
+    {
+        MainMenuBar *bar = MainMenuBar::instance();
+        QStringList enabled;
+        for (const char *menu : {"FileMenu", "MenuDownload", "menuHelp"})
+            for (QAction *a : bar->menu(menu)->actions())
+                if (a->isEnabled())
+                    enabled << a->objectName();
+        return enabled;
+    }
+
+    // Quit and the items each window has handlers for, in bar order.
+    static QStringList homeItems()
+    {
+        return {"FileQuit", "MenuItemDownload", "menuAboutApp", "menuAppHelp", "menuLensMotorSetup"};
+    }
+    static QStringList kitItems()
+    {
+        return {"FileQuit", "ResetLenses", "SendAllLenses", "menuAboutApp", "menuAppHelp", "menuLensMotorSetup"};
     }
 
 private slots:
@@ -153,6 +177,72 @@ private slots:
         bar->item("ResetLenses")->trigger();
         QCOMPARE(firstCalls, 1);
         QCOMPARE(secondCalls, 1);
+    }
+
+    // An item is enabled only where choosing it runs a handler: the front
+    // window's. Every window is open; only the front one counts. With none in
+    // front (the last one closed: its registration outlives it) only quit is.
+    void itemsEnabledForTheFrontWindow_data()
+    {
+        QTest::addColumn<QString>("front");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("home") << "frmMain" << homeItems();
+        QTest::newRow("kit") << "frmCSU" << kitItems();
+        QTest::newRow("range monitor") << "frmMonitor" << QStringList {"FileQuit"};
+        QTest::newRow("none") << "" << QStringList {"FileQuit"};
+    }
+    void itemsEnabledForTheFrontWindow()
+    {
+        QFETCH(QString, front);
+        QFETCH(QStringList, enabled);
+        const QList<QWidget *> windows {Lumvane::frmMain(), Lumvane::frmCSU(), Lumvane::frmMonitor()};
+        // A window manager brings each window forward as it maps it: all are
+        // mapped before one is brought to the front.
+        for (QWidget *w : windows)
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        MainMenuBar *bar = MainMenuBar::instance();
+        if (front.isEmpty()) {
+            QVERIFY(TestSupport::activate(windows[0])); // its items enabled, then gone
+            TestSupport::closeAllWindows();
+            QCOMPARE(QApplication::activeWindow(), nullptr);
+        } else {
+            QWidget *window = *std::find_if(windows.begin(), windows.end(),
+                [&front](QWidget *w) { return QLatin1String(w->metaObject()->className()) == front; });
+            QVERIFY(TestSupport::activate(window));
+        }
+        bar->refreshItems();
+        QCOMPARE(enabledItems(), enabled);
+    }
+
+    // Without asking: the states follow the front window as it changes, also
+    // when the front window closes and none takes its place, and a menu about
+    // to show works them out again.
+    void itemsFollowTheFrontWindow()
+    {
+        const QStringList quitOnly {"FileQuit"};
+        frmCSU *kit = Lumvane::frmCSU();
+        QVERIFY(TestSupport::activate(kit));
+        QCOMPARE(enabledItems(), kitItems());
+        frmMain *home = Lumvane::frmMain();
+        QVERIFY(TestSupport::activate(home));
+        QCOMPARE(enabledItems(), homeItems());
+        frmMonitor *monitor = Lumvane::frmMonitor();
+        QVERIFY(TestSupport::activate(monitor));
+        QCOMPARE(enabledItems(), quitOnly);
+
+        home->close();
+        monitor->close();
+        QVERIFY(TestSupport::activate(kit));
+        QCOMPARE(enabledItems(), kitItems());
+        kit->close();
+        QTRY_COMPARE(enabledItems(), quitOnly);
+
+        QAction *reset = MainMenuBar::instance()->item("ResetLenses");
+        reset->setEnabled(true); // out of date
+        QMenu *utilities = MainMenuBar::instance()->menu("MenuDownload");
+        utilities->popup(QPoint(0, 0));
+        const auto hide = qScopeGuard([utilities] { utilities->hide(); });
+        QVERIFY(!reset->isEnabled());
     }
 
     void pictureLoadedOnceAndShared()
