@@ -5,6 +5,11 @@
 # the same fake unit and copies the answer into a label. Prints, for each, the
 # median and 99th percentile of the interval between "S1" frames as the unit
 # saw them, and the process's CPU share of one core over the hold.
+# The pair runs in two settings: the platform font at its default size with
+# the reading the unit reports holding still, and the platform font at 20 pt
+# (27 px, as a desktop's text size setting gives it: QT_FONT_DPI=216 with Qt's
+# own scaling off, so only the texts grow) with a new reading at every poll,
+# which Lumvane's AD label fits into its box.
 #   bench/calibration_poll.sh [BUILD_DIR]
 # Without BUILD_DIR it builds a Release tree in build/bench. Everything runs
 # under Xvfb and evilwm inside a private network namespace in which
@@ -27,10 +32,10 @@ if [ "${1:-}" = "--inside" ]; then
   build="$2"
   runtime="$LUMVANE_SANDBOX_DIR"
 
-  # The fake unit's log stays in the build folder for a person to look at.
-  log="$build/bench/calibration_poll-unit.log"
-  "$build/fakeunit" --timestamps --ad-reading=31500 192.168.4.1 9999 >"$log" 2>&1 & # inside the private namespace
-  sandbox_track $!
+  # The setting the programs run in now (see start_setting).
+  log=""
+  unit=""
+  font_env=()
 
   # Clicks the point (x, y) of a window's content, below its menu bar: the
   # bar's height is the window's height less the content's ($4).
@@ -67,7 +72,7 @@ if [ "${1:-}" = "--inside" ]; then
   # time and the wall time go to the cpu record under the name $1, the fake
   # unit's log after line $4 (the hold) to NAME-ROUND.log.
   hold_and_record() {
-    local name=$1 pid=$2 round=$3 lines_before=$4 cpu wall
+    local name=$1-$setting pid=$2 round=$3 lines_before=$4 cpu wall
     read -r cpu wall < <(hold_and_measure "$pid")
     sandbox_stop "$pid"
     tail -n +"$((lines_before + 1))" "$log" >"$runtime/$name-$round.log"
@@ -78,7 +83,7 @@ if [ "${1:-}" = "--inside" ]; then
   # of the hold goes to Lumvane-ROUND.log.
   run_lumvane() {
     local round=$1 lumvane home kit lines_before polls_before
-    "$build/Lumvane" >"$runtime/lumvane.log" 2>&1 &
+    env "${font_env[@]}" "$build/Lumvane" >"$runtime/lumvane.log" 2>&1 &
     lumvane=$!
     sandbox_track "$lumvane"
     home=$(bench_window 'Telvaris - Connected') || {
@@ -107,7 +112,7 @@ if [ "${1:-}" = "--inside" ]; then
     local round=$1 minimal lines_before polls_before
     lines_before=$(wc -l <"$log")
     polls_before=$(s1_count)
-    "$build/bench/poll_minimal" 192.168.4.1 9999 >"$runtime/minimal.log" 2>&1 & # inside the private namespace
+    env "${font_env[@]}" "$build/bench/poll_minimal" 192.168.4.1 9999 >"$runtime/minimal.log" 2>&1 & # inside the private namespace
     minimal=$!
     sandbox_track "$minimal"
     wait_for_polls "$polls_before" || {
@@ -118,11 +123,39 @@ if [ "${1:-}" = "--inside" ]; then
     hold_and_record poll_minimal "$minimal" "$round" "$lines_before"
   }
 
+  # start_setting NAME: a fake unit of its own for the setting, and the
+  # programs' font. The unit's log stays in the build folder for a person to
+  # look at.
+  start_setting() {
+    setting=$1
+    local options=(--timestamps --ad-reading=31500)
+    font_env=()
+    if [ "$setting" = 20pt ]; then
+      options+=(--ad-step=1)
+      font_env=(QT_FONT_DPI=216 QT_ENABLE_HIGHDPI_SCALING=0)
+    fi
+    log="$build/bench/calibration_poll-unit-$setting.log"
+    "$build/fakeunit" "${options[@]}" 192.168.4.1 9999 >"$log" 2>&1 & # inside the private namespace
+    unit=$!
+    sandbox_track "$unit"
+    for _ in $(seq 50); do
+      grep -q '^[0-9.]* listening ' "$log" && return 0
+      sleep 0.1
+    done
+    echo "the fake unit did not listen:" >&2
+    cat "$log" >&2
+    return 1
+  }
+
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   : >"$runtime/cpu"
-  for round in $(seq "$rounds"); do
-    run_lumvane "$round" || exit 1
-    run_minimal "$round" || exit 1
+  for name in default 20pt; do
+    start_setting "$name" || exit 1
+    for round in $(seq "$rounds"); do
+      run_lumvane "$round" || exit 1
+      run_minimal "$round" || exit 1
+    done
+    sandbox_stop "$unit"
   done
   python3 "$root/bench/poll_stats.py" "$runtime" "$hold" "$rounds" "$load" "$(nproc)"
   exit 0

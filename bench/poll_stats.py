@@ -2,9 +2,10 @@
 """Figures of the calibration polling benchmark (bench/calibration_poll.sh).
 
 Reads, from the run's folder, the fake unit's log of each hold
-(NAME-ROUND.log, lines "SECONDS frame N "S1"") and the CPU file (lines
-"NAME ROUND CPU_NS WALL_NS"); prints the intervals between S1 frames and the
-CPU share of each program, and the ratio of the two programs' CPU shares.
+(PROGRAM-SETTING-ROUND.log, lines "SECONDS frame N "S1"") and the CPU file
+(lines "PROGRAM-SETTING ROUND CPU_NS WALL_NS"); prints, for each setting, the
+intervals between S1 frames and the CPU share of each program, and the ratio
+of the two programs' CPU shares.
     poll_stats.py RUN_DIR HOLD_SECONDS ROUNDS LOAD CORES
 """
 import math
@@ -13,6 +14,10 @@ import statistics
 import sys
 
 PROGRAMS = ("Lumvane", "poll_minimal")
+SETTINGS = (
+    ("default", "platform font at its default size, the reading held still"),
+    ("20pt", "platform font at 20 pt (27 px), a new reading at every poll"),
+)
 FRAME = re.compile(r'^(\d+\.\d+) frame \d+ "S1"$', re.M)
 
 
@@ -46,21 +51,24 @@ def main():
 
     print(f"Calibration polling: a slot held at INIT for {hold} s against the fake unit, {rounds} round(s)")
     print(f"(Release, Xvfb + evilwm, private network namespace; load average {load} on {cores} cores at the start)")
-    print(f"{'':<24}{'S1':>7}{'median':>10}{'p99':>10}{'max':>10}{'CPU':>9}")
-    share = {}
-    for name in PROGRAMS:
-        pooled = []
-        for r in range(1, rounds + 1):
-            gaps = intervals(f"{run}/{name}-{r}.log")
-            pooled += gaps
-            if rounds > 1:
-                print(row(f"{name}, round {r}", gaps, cpu[(name, r)]))
-        share[name] = statistics.median(cpu[(name, r)] for r in range(1, rounds + 1))
-        print(row(f"{name}, all rounds", pooled, share[name]))
-    ratio = share["Lumvane"] / share["poll_minimal"] if share["poll_minimal"] > 0 else math.inf
-    print("Intervals between S1 frames as the unit received them. CPU: share of one core over the hold,")
-    print("for all rounds the median round's.")
-    print(f"Lumvane / poll_minimal CPU: {ratio:.2f} (goal <= 1.3); interval median goal 10 ms +- 2")
+    for setting, about in SETTINGS:
+        print(f"\n{setting}: {about}")
+        print(f"{'':<24}{'S1':>7}{'median':>10}{'p99':>10}{'max':>10}{'CPU':>9}")
+        share = {}
+        for program in PROGRAMS:
+            name = f"{program}-{setting}"
+            pooled = []
+            for r in range(1, rounds + 1):
+                gaps = intervals(f"{run}/{name}-{r}.log")
+                pooled += gaps
+                if rounds > 1:
+                    print(row(f"{program}, round {r}", gaps, cpu[(name, r)]))
+            share[program] = statistics.median(cpu[(name, r)] for r in range(1, rounds + 1))
+            print(row(f"{program}, all rounds", pooled, share[program]))
+        ratio = share["Lumvane"] / share["poll_minimal"] if share["poll_minimal"] > 0 else math.inf
+        print(f"Lumvane / poll_minimal CPU ({setting}): {ratio:.2f} (goal <= 1.3)")
+    print("\nIntervals between S1 frames as the unit received them. CPU: share of one core over the hold,")
+    print("for all rounds the median round's. Interval median goal 10 ms +- 2.")
 
 
 if __name__ == "__main__":

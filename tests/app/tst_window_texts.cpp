@@ -259,7 +259,9 @@ private slots:
         check(QStringLiteral("opened"));
 
         if (auto *motor = qobject_cast<frmLensMotorSetupHelp *>(shown)) {
-            for (int row = 0; row < 9; ++row) {
+            // Every topic; the second clip last, so that the playing clip is
+            // stopped once (a stop takes the player about a second here).
+            for (int row : {0, 2, 3, 4, 5, 6, 7, 8, 1}) {
                 motor->Listbox1()->setCurrentRow(row);
                 check(QStringLiteral("topic %1").arg(row + 1));
             }
