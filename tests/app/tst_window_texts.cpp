@@ -127,6 +127,19 @@ class TestWindowTexts : public QObject
         return QTest::qWaitFor([label, reading] { return label->text() == QLatin1String(reading); }, 5000);
     }
 
+    // The unit stops answering the AD polls, and the kit has read every
+    // answer sent before: the kit takes only the first frame of a read, so an
+    // answer read together with a lens record's acknowledgement would hide
+    // the acknowledgement and hold the send up.
+    bool pollsAnsweredNoMore()
+    {
+        m_behaviour->setSilentKinds("S");
+        const auto polls = [this] { return m_unit->allFrames().count(QByteArray("S1")); };
+        const qsizetype before = polls();
+        // Two polls later the kit has had its turn to read whatever came.
+        return QTest::qWaitFor([&] { return polls() >= before + 2; }, 5000);
+    }
+
     // What is wrong with the texts the window shows now, as it is drawn.
     static QStringList notWhole(QWidget *window, const QString &when, int defaultPixels, bool atDefault)
     {
@@ -324,10 +337,12 @@ private slots:
                 QVERIFY(copied(minLabel, "01200"));
                 init->click(); // SET MIN
                 QVERIFY(copied(maxLabel, "60100"));
+                QVERIFY(pollsAnsweredNoMore());
                 init->click(); // SET MAX: both captured, the kit goes out
                 QCOMPARE(init->text(), QStringLiteral("Sending..."));
                 check(QStringLiteral("sending"));
                 QTRY_COMPARE_WITH_TIMEOUT(init->text(), QStringLiteral("INIT"), 8000);
+                m_behaviour->setSilentKinds("");
                 bothBold(QStringLiteral("calibrated"));
                 // Again: each new reading copied over a captured value.
                 init->click();
