@@ -140,6 +140,18 @@ class TestWindowTexts : public QObject
         return QTest::qWaitFor([&] { return polls() >= before + 2; }, 5000);
     }
 
+    // A declared label in `content`, whose font is the platform's at
+    // `pixels` pixels.
+    static QLabel *labelAtLargeFont(QWidget &content, int pixels, const Declared::Control &row)
+    {
+        QFont large = content.font();
+        large.setPixelSize(pixels);
+        content.setFont(large);
+        auto *label = static_cast<QLabel *>(Declared::create(&content, row));
+        content.resize(row.width + 80, row.height + 20);
+        return label;
+    }
+
     // What is wrong with the texts the window shows now, as it is drawn.
     static QStringList notWhole(QWidget *window, const QString &when, int defaultPixels, bool atDefault)
     {
@@ -371,12 +383,8 @@ private slots:
     void aFittedLabelKeepsWhatTheWindowSets()
     {
         QWidget content;
-        QFont large = content.font();
-        large.setPixelSize(30);
-        content.setFont(large);
-        const Declared::Control row {Declared::Kind::Label, "lblHeading", nullptr, 0, 0, 120, 20, "SET MIN FOCUS"};
-        auto *label = static_cast<QLabel *>(Declared::create(&content, row));
-        content.resize(200, 40);
+        QLabel *label = labelAtLargeFont(
+            content, 30, {Declared::Kind::Label, "lblHeading", nullptr, 0, 0, 120, 20, "SET MIN FOCUS"});
         const auto pixels = [label] {
             label->grab(); // fitted as it is drawn
             return QFontInfo(label->font()).pixelSize();
@@ -418,15 +426,11 @@ private slots:
         QFETCH(QString, reading);
         QFETCH(bool, smaller);
         QWidget content;
-        QFont large = content.font();
-        large.setPixelSize(27);
-        content.setFont(large);
-        const Declared::Control row {Declared::Kind::Label, "lblMinADFocus2", nullptr, 0, 0, 75, 20, "31500"};
-        auto *label = static_cast<QLabel *>(Declared::create(&content, row));
+        QLabel *label
+            = labelAtLargeFont(content, 27, {Declared::Kind::Label, "lblMinADFocus2", nullptr, 0, 0, 75, 20, "31500"});
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        content.resize(100, 40);
         content.show();
         QVERIFY(QTest::qWaitForWindowExposed(&content));
         const auto pixels = [label] { return QFontInfo(label->font()).pixelSize(); };
