@@ -127,8 +127,8 @@ struct Colours {
 void useLightPalette(QWidget *content);
 
 // Creates one control under `content` (or under the named parent control)
-// and returns it. Labels, buttons, text fields, popup menus and the group
-// box's caption declared in the platform's font keep their texts whole
+// and returns it. Labels, buttons, text fields and popup menus declared in
+// the platform's font, and group box captions, keep their texts whole
 // (FittedText.h).
 QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
 
