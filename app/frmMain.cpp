@@ -329,10 +329,15 @@ void frmMain::FileDownloader_FileReceived(const QUrl &, int, const QString &file
 
 void frmMain::FileDownloader_Error(const QString &)
 {
-    // Whatever went wrong, an earlier file is untouched and the connect loop
-    // must not stay paused.
+    // Whatever went wrong, an earlier file is untouched.
     MessageCenter(QStringLiteral("Error getting file. Try connecting to the Internenet"));
-    Declared::switchOn(timerTCPConnect());
+    // A window that shows a made link (its picture buttons) has no need of
+    // the loop, whose next tick would write over the failure at once; the
+    // loop starts again when the window comes to the front or its logo is
+    // double-clicked. A window still connecting, or whose connect completed
+    // during the download and set only the title, finishes connecting.
+    if (btnLensKit()->isHidden())
+        Declared::switchOn(timerTCPConnect());
 }
 
 bool frmMain::MenuItemDownload_Action()

@@ -303,6 +303,16 @@ inline frmMain *connectedHome()
     return home;
 }
 
+// Where the home window was connected: the download's failure text is still
+// on its status line after the connect timer's period has gone by three
+// times, the loop paused.
+inline bool failureStays(frmMain *home)
+{
+    const int ticks = 3 * home->timerTCPConnect()->interval();
+    const bool overwritten = QTest::qWaitFor([home] { return home->lblMessageCenter()->text() != Failure; }, ticks);
+    return !overwritten && !home->timerTCPConnect()->isActive();
+}
+
 // What the home window shows after each of the downloader's reports: the
 // home window's own handlers have run by then.
 struct Watch {

@@ -141,15 +141,18 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("toTheFrontAgain"); // another window comes to the front, then the home window
         using A = LensServer::Answer;
-        QTest::newRow("404") << int(A::Status) << 404 << true << 10000;
-        QTest::newRow("500") << int(A::Status) << 500 << true << 10000;
-        QTest::newRow("300 that goes nowhere") << int(A::Status) << 300 << true << 10000;
-        QTest::newRow("refused") << int(A::File) << 200 << false << 10000;
-        QTest::newRow("cut in the middle") << int(A::CutBody) << 200 << true << 10000;
-        QTest::newRow("time-out: no TLS") << int(A::SilentTcp) << 200 << true << 300;
-        QTest::newRow("time-out: no answer") << int(A::NoResponse) << 200 << true << 300;
-        QTest::newRow("time-out: body stalls") << int(A::StallBody) << 200 << true << 300;
+        QTest::newRow("404") << int(A::Status) << 404 << true << 10000 << false;
+        QTest::newRow("500") << int(A::Status) << 500 << true << 10000 << false;
+        QTest::newRow("300 that goes nowhere") << int(A::Status) << 300 << true << 10000 << false;
+        QTest::newRow("refused") << int(A::File) << 200 << false << 10000 << false;
+        QTest::newRow("cut in the middle") << int(A::CutBody) << 200 << true << 10000 << false;
+        QTest::newRow("time-out: no TLS") << int(A::SilentTcp) << 200 << true << 300 << false;
+        QTest::newRow("time-out: no answer") << int(A::NoResponse) << 200 << true << 300 << false;
+        QTest::newRow("time-out: body stalls") << int(A::StallBody) << 200 << true << 300 << false;
+        QTest::newRow("refused, then the home window to the front again")
+            << int(A::File) << 200 << false << 10000 << true;
     }
     void failureIsToldAndKeepsTheEarlierFile()
     {
@@ -157,6 +160,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, listening);
         QFETCH(int, timeoutMs);
+        QFETCH(bool, toTheFrontAgain);
         auto server = makeServer();
         server->defaultAnswer = LensServer::Answer(answer);
         server->status = status;
@@ -180,11 +184,26 @@ private slots:
 
         QCOMPARE(w.received, 0);
         QCOMPARE(w.texts.last(), Failure);
-        QCOMPARE(w.timerRunning.last(), true); // the connect loop is not left paused
+        // The window is connected: the loop stays paused, so that its next
+        // tick does not write over the failure.
+        QCOMPARE(w.timerRunning.last(), false);
+        QVERIFY(failureStays(home));
         QCOMPARE(readFile(target()), EarlierFile);
         QCOMPARE(workingFolder(), QStringList {FileName}); // nothing half-written left behind
         QVERIFY(home->TCPSocket1()->IsConnected());
         QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
+
+        if (toTheFrontAgain) {
+            // Back in front, the window runs its loop as ever and connects
+            // anew.
+            QWidget other;
+            other.show();
+            QVERIFY(TestSupport::activate(&other));
+            QVERIFY(TestSupport::activate(home));
+            QVERIFY(home->timerTCPConnect()->isActive());
+            QTRY_COMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
+            QCOMPARE(m_case.unit->connectionCount(), 2);
+        }
     }
 
     void targetThatCannotBeWrittenIsToldAtOnce()
@@ -201,7 +220,7 @@ private slots:
 
         QVERIFY(home->MenuItemDownload_Action());
         QCOMPARE(home->lblMessageCenter()->text(), Failure);
-        QVERIFY(home->timerTCPConnect()->isActive());
+        QVERIFY(failureStays(home));
         QVERIFY(holdsNoTransfer(home->FileDownloader()));
         QVERIFY(!home->FileDownloader()->lastStartError().isEmpty());
         QVERIFY(QFileInfo(target()).isDir());
@@ -283,7 +302,8 @@ private slots:
         QCOMPARE(home->TCPConnectRetry, retries);
         QVERIFY(!home->timerTCPConnect()->isActive());
 
-        // The download ends; the loop resumes and makes the window connected.
+        // The download ends; its buttons hidden, the window takes up its loop
+        // again and finishes connecting.
         QTRY_COMPARE_WITH_TIMEOUT(w.errors, 1, 5000);
         QCOMPARE(w.texts, QStringList {Failure});
         QCOMPARE(w.timerRunning, QList<bool> {true});

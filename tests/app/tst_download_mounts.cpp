@@ -143,8 +143,12 @@ private slots:
             QCOMPARE(w.texts.last(), Failure);
             QCOMPARE(readFile(target), EarlierFile);
         }
-        // The connect loop runs again, and no temporary file is left behind.
-        QCOMPARE(w.timerRunning.last(), true);
+        // The connect loop runs again after the file has arrived; after a
+        // failure it stays paused in the connected window, the failure shown.
+        // No temporary file is left behind.
+        QCOMPARE(w.timerRunning.last(), fits);
+        if (!fits)
+            QVERIFY(failureStays(home));
         QCOMPARE(m_small.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
         QVERIFY(home->TCPSocket1()->IsConnected());
         QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
@@ -186,10 +190,9 @@ private slots:
         QVERIFY(MainMenuBar::instance()->choose("MenuItemDownload"));
         const QString file = (Lands(lands) == Lands::Downloads ? downloads : working).absoluteFilePath(FileName);
         if (Lands(lands) == Lands::Nowhere) {
-            // Told at once, the connect loop running again, the server never
-            // asked.
+            // Told at once and kept, the server never asked.
             QCOMPARE(home->lblMessageCenter()->text(), Failure);
-            QVERIFY(home->timerTCPConnect()->isActive());
+            QVERIFY(failureStays(home));
             QVERIFY(holdsNoTransfer(home->FileDownloader()));
             QVERIFY(server->requests.isEmpty());
         } else {
