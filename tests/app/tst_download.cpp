@@ -200,9 +200,9 @@ private slots:
             other.show();
             QVERIFY(TestSupport::activate(&other));
             QVERIFY(TestSupport::activate(home));
-            QVERIFY(home->timerTCPConnect()->isActive());
             QTRY_COMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
             QCOMPARE(m_case.unit->connectionCount(), 2);
+            QVERIFY(!home->timerTCPConnect()->isActive());
         }
     }
 
