@@ -138,6 +138,8 @@ void keepWhole(QWidget *control, const Control &row)
         keepTextWhole(field);
     else if (auto *popup = qobject_cast<QComboBox *>(control))
         keepTextWhole(popup);
+    else if (auto *list = qobject_cast<ListBox *>(control))
+        keepTextWhole(list);
 }
 
 bool isPlatformFont(const Font &declared)

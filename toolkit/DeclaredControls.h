@@ -127,9 +127,9 @@ struct Colours {
 void useLightPalette(QWidget *content);
 
 // Creates one control under `content` (or under the named parent control)
-// and returns it. Labels, buttons, text fields and popup menus declared in
-// the platform's font, and group box captions, keep their texts whole
-// (FittedText.h).
+// and returns it. Labels, buttons, text fields, popup menus and list boxes
+// declared in the platform's font, and group box captions, keep their texts
+// whole (FittedText.h).
 QWidget *create(QWidget *content, const Control &row, const Colours &colours = {});
 
 // Creates every row in order, then chains the keyboard focus: within a

@@ -1,5 +1,7 @@
 #include "FittedText.h"
 
+#include "ListBox.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
@@ -97,34 +99,65 @@ void setFontWhileDrawn(QWidget *control, const QFont &font)
 // space. Looks again whenever the control is about to be drawn with another
 // text, size or surrounding font, or after the window changed its font; lives
 // as long as the control, unless the window sets the control's size itself.
+//
+// A control that draws its text in a child (a list in its viewport) is
+// looked at when it is shown, resized or given another font instead.
 class FontKeeper : public QObject
 {
 public:
     using Fits = std::function<bool(const QFont &)>;
     using Text = std::function<QString()>; // what the control shows; none for a field's height
+    enum class When { Drawn, LaidOut };
 
-    FontKeeper(QWidget *control, Fits fits, Text text)
+    FontKeeper(QWidget *control, Fits fits, Text text, When when = When::Drawn)
         : QObject(control)
         , m_control(control)
         , m_fits(std::move(fits))
         , m_text(std::move(text))
+        , m_when(when)
     {
         control->installEventFilter(this);
-        fit();
+        // Laid out, the control has its space only once it is shown. It
+        // hears of a new font around it from its parent: its own font, whose
+        // size it sets, may then stay as it was and tell it nothing.
+        if (m_when == When::Drawn)
+            fit();
+        else if (QWidget *parent = control->parentWidget())
+            parent->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (watched != m_control) {
+            if (event->type() == QEvent::FontChange && m_control->isVisible())
+                fit();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (m_when == When::LaidOut)
+                break;
             fit();
             return drawn();
-        }
-        if (event->type() == QEvent::FontChange && !m_applying) {
-            if (sizeSetByWindow())
+        case QEvent::Show:
+        case QEvent::Resize:
+            if (m_when == When::LaidOut && m_control->isVisible())
+                fit();
+            break;
+        case QEvent::FontChange:
+            if (m_applying)
+                break;
+            if (sizeSetByWindow()) {
                 standDown();
-            else
-                m_stale = true; // bold text, say, is wider
+                break;
+            }
+            m_stale = true; // bold text, say, is wider
+            if (m_when == When::LaidOut && m_control->isVisible())
+                fit();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -150,6 +183,8 @@ private:
     void standDown()
     {
         m_control->removeEventFilter(this);
+        if (QWidget *parent = m_control->parentWidget())
+            parent->removeEventFilter(this);
         deleteLater();
     }
 
@@ -214,7 +249,7 @@ private:
             return;
         QFont own = m_control->font();
         own.setPixelSize(pixels);
-        setFontWhileDrawn(m_control, own);
+        apply(own);
         m_ownPixels = pixels;
     }
 
@@ -226,13 +261,24 @@ private:
             return;
         QFont font = m_control->font();
         font.setResolveMask(font.resolveMask() & ~QFont::SizeResolved);
-        setFontWhileDrawn(m_control, font);
+        apply(font);
         m_ownPixels = 0;
+    }
+
+    // Drawn, the control takes the font in the drawing under way; laid out,
+    // it lays out and draws anew as it does for any new font.
+    void apply(const QFont &font)
+    {
+        if (m_when == When::Drawn)
+            setFontWhileDrawn(m_control, font);
+        else
+            m_control->setFont(font);
     }
 
     QWidget *m_control;
     Fits m_fits;
     Text m_text;
+    When m_when;
     bool m_applying = false;
     bool m_stale = false; // the window changed the control's font
     int m_ownPixels = 0; // the size this keeper gave the control; 0: none
@@ -297,6 +343,19 @@ void keepTextWhole(QPushButton *button)
 {
     new FontKeeper(
         button, [button](const QFont &font) { return captionFits(button, font); }, [button] { return button->text(); });
+}
+
+void keepTextWhole(ListBox *list)
+{
+    new FontKeeper(
+        list, [list](const QFont &font) { return list->rowsLieWhole(font); },
+        [list] {
+            QString rows;
+            for (int row = 0; row < list->count(); ++row)
+                rows += list->CellTextAt(row) + u'\n';
+            return rows;
+        },
+        FontKeeper::When::LaidOut);
 }
 
 void keepTextWhole(QLineEdit *field)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ListBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,12 @@ void keepTextWhole(QPushButton *button);
 // popup shows one short row).
 void keepTextWhole(QLineEdit *field);
 void keepTextWhole(QComboBox *popup);
+// A list's space is the width a row has in its viewport, and every row's text
+// must lie whole in it; the rows' height follows the font. A row still too
+// long at the smallest size keeps the list's own elision. A list draws its
+// rows in its viewport, which is laid out only once the list is shown: it is
+// fitted when shown, resized or given another font.
+void keepTextWhole(ListBox *list);
 
 // The text a label draws now: its own, or that text elided where it is kept
 // whole by eliding and does not lie whole in its box at the font in use.

@@ -18,11 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -52,8 +55,8 @@ const QStringList PollAndCopies {"timerInitLens", "timerGetMinADFocus", "timerGe
 
 // Where each kind of control must hold its text whole, measured here apart
 // from the code that fits them: a label's box, a button's contents, a field's
-// or popup's text line (height only), and the group caption's band above the
-// kit name.
+// or popup's text line (height only); the group caption and the list rows are
+// looked at as drawn.
 QRect buttonContents(const QPushButton *button)
 {
     QStyleOptionButton option;
@@ -77,16 +80,76 @@ int textLineHeight(const QWidget *control)
     return popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup).height();
 }
 
-QRect captionRect(const QGroupBox *group, const QFont &font)
+// How a plain label of the same size, font, palette, alignment and background
+// as `label` draws `text`.
+QImage drawnByAPlainLabel(const QLabel *label, const QString &text)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.fontMetrics = QFontMetrics(font);
-    option.text = group->title();
-    option.lineWidth = 1;
-    option.textAlignment = group->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label->font());
+    // Every colour as the label has it, also those it takes from around it.
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                label->palette().brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    plain.setPalette(palette);
+    plain.setForegroundRole(label->foregroundRole());
+    plain.setBackgroundRole(label->backgroundRole());
+    plain.setAutoFillBackground(label->autoFillBackground());
+    plain.setAlignment(label->alignment());
+    plain.setContentsMargins(label->contentsMargins());
+    plain.setEnabled(label->isEnabled());
+    plain.resize(label->size());
+    plain.setText(text);
+    return plain.grab().toImage();
+}
+
+// Where two drawings of one size differ, whatever the formats they are kept
+// in: the smallest rectangle holding every pixel that differs, empty when none
+// does.
+QRect differences(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.rect() | b.rect();
+    QRect where;
+    const QImage one = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage two = b.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (one.pixel(x, y) != two.pixel(x, y))
+                where |= QRect(x, y, 1, 1);
+    return where;
+}
+
+// Whether a list draws any row elided: the list scrolled so that each row is
+// whole in view in turn, the viewport as drawn against the viewport drawn
+// with no elision at all. The rows in view where they differ.
+QStringList elidedRows(ListBox *list)
+{
+    QStringList elided;
+    const int scrolled = list->verticalScrollBar()->value();
+    const Qt::TextElideMode mode = list->textElideMode();
+    // Whole from top to bottom: a long row is wider than the view.
+    const auto inView = [list](int row) {
+        const QRect at = list->visualItemRect(list->item(row));
+        return at.top() >= 0 && at.bottom() < list->viewport()->height();
+    };
+    list->scrollToTop();
+    for (int row = 0; row < list->count(); ++row) {
+        if (row > 0 && inView(row))
+            continue; // seen whole in the last drawing
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+        const QImage drawn = list->viewport()->grab().toImage();
+        list->setTextElideMode(Qt::ElideNone);
+        const QImage whole = list->viewport()->grab().toImage();
+        list->setTextElideMode(mode);
+        if (drawn != whole)
+            for (int shown = row; shown < list->count() && inView(shown); ++shown)
+                elided << list->CellTextAt(shown);
+    }
+    list->verticalScrollBar()->setValue(scrolled);
+    return elided;
 }
 
 // The size a label's text needs in its box, laid out as the label lays it.
@@ -215,17 +278,40 @@ class TestWindowTexts : public QObject
             if (height > textLineHeight(line))
                 wrong << QStringLiteral("%1: a line of %2 px in %3").arg(where).arg(height).arg(textLineHeight(line));
         }
+        for (ListBox *list : window->findChildren<ListBox *>()) {
+            if (!shown(list))
+                continue;
+            const QString where = when + QStringLiteral(", ") + list->objectName();
+            checkFont(where, list->font());
+            const QStringList elided = elidedRows(list);
+            if (!elided.isEmpty())
+                wrong << QStringLiteral("%1: rows drawn elided: %2").arg(where, elided.join(QStringLiteral(", ")));
+        }
         if (auto *kit = qobject_cast<frmCSU *>(window)) {
             auto *group = qobject_cast<CaptionGroupBox *>(kit->gbLenses());
             const QString where = when + QStringLiteral(", the group caption");
-            checkFont(where, group->captionFont());
-            const QRect caption = captionRect(group, group->captionFont());
-            if (caption.top() < 0 || caption.bottom() >= kit->lblKitName()->y())
-                wrong << QStringLiteral("%1: rows %2 to %3 above %4")
+            // As drawn: the group alone, once with another caption colour.
+            // Only the caption may differ, and all of it lies above the kit
+            // name.
+            const auto drawnGroup = [group] {
+                QImage image(group->size(), QImage::Format_ARGB32);
+                group->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+                return image;
+            };
+            const QPalette palette = group->palette();
+            const QImage before = drawnGroup();
+            QPalette recoloured = palette;
+            recoloured.setColor(QPalette::WindowText, QColor(255, 0, 255));
+            group->setPalette(recoloured);
+            const QRect caption = differences(before, drawnGroup());
+            group->setPalette(palette);
+            if (caption.isEmpty() || caption.bottom() >= kit->lblKitName()->y())
+                wrong << QStringLiteral("%1: drawn in rows %2 to %3, above %4")
                              .arg(where)
                              .arg(caption.top())
                              .arg(caption.bottom())
                              .arg(kit->lblKitName()->y());
+            checkFont(where, group->captionFont());
         }
         return wrong;
     }
@@ -245,6 +331,9 @@ private slots:
         for (int points : {0, 10, 11, 13, 20})
             for (int window = ConnectionHelp; window <= LensKit; ++window)
                 QTest::addRow("%s, %s", size(points).constData(), WindowNames[window]) << points << window << Use::Open;
+        // At 16 pt the topic list no longer told its two calibration topics
+        // apart.
+        QTest::newRow("16 pt, motor set-up help") << 16 << int(MotorHelp) << Use::Open;
         QTest::newRow("default, lens kit, a long kit name loaded") << 0 << int(LensKit) << Use::LoadLongKitName;
         // At 16 pt this machine's font no longer fits the AD labels' boxes;
         // at 20 pt it cut a captured value's fifth digit away whole.
@@ -301,12 +390,15 @@ private slots:
                 = QStringLiteral("Latest Database Download is done. The file is located here: ") + path;
             QCOMPARE(home->lblMessageCenter()->text(), message);
             check(QStringLiteral("downloaded"));
-            // Elided in the middle: the start of the message and the file's
-            // name stay.
-            const QString drawn = Declared::drawnText(home->lblMessageCenter());
-            QVERIFY2(drawn.startsWith(QStringLiteral("Latest Database Download is done."))
-                    && drawn.contains(QChar(0x2026)) && drawn.endsWith(QStringLiteral("/TelvarisLensDataBase")),
-                qPrintable(drawn));
+            // Drawn elided in the middle: the start of the message and the
+            // file's name stay.
+            QLabel *line = home->lblMessageCenter();
+            const QString elided
+                = QFontMetrics(line->font()).elidedText(message, Qt::ElideMiddle, line->contentsRect().width());
+            QVERIFY2(elided.startsWith(QStringLiteral("Latest Database Download is done."))
+                    && elided.contains(QChar(0x2026)) && elided.endsWith(QStringLiteral("/TelvarisLensDataBase")),
+                qPrintable(elided));
+            QVERIFY(differences(line->grab().toImage(), drawnByAPlainLabel(line, elided)).isEmpty());
         }
         if (auto *kit = qobject_cast<frmCSU *>(shown)) {
             TestSupport::runTimersFaster(kit, 20, PollAndCopies);
@@ -339,8 +431,11 @@ private slots:
                     = QStringLiteral("Loaded Kit: Cooke S4 Primes Feature 2027 Second Unit Rental House");
                 QCOMPARE(kit->lblKitName()->text(), name);
                 check(QStringLiteral("loaded"));
-                const QString drawn = Declared::drawnText(kit->lblKitName());
-                QVERIFY2(drawn.endsWith(QChar(0x2026)) && name.startsWith(drawn.chopped(1)), qPrintable(drawn));
+                QLabel *label = kit->lblKitName();
+                const QString elided
+                    = QFontMetrics(label->font()).elidedText(name, Qt::ElideRight, label->contentsRect().width());
+                QVERIFY2(elided.endsWith(QChar(0x2026)) && name.startsWith(elided.chopped(1)), qPrintable(elided));
+                QVERIFY(differences(label->grab().toImage(), drawnByAPlainLabel(label, elided)).isEmpty());
                 break;
             }
             case Use::CalibrateTwice: {
@@ -376,6 +471,51 @@ private slots:
         for (const QString &line : std::as_const(wrong))
             qInfo().noquote() << line;
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // A list's rows are fitted to the width a row has whenever that or the
+    // platform's font changes while it is shown, not only when it opens; at
+    // the default size nothing changes, and at the smallest size a row still
+    // too long is elided as the list elides it.
+    void aListFollowsItsSpaceAndFont()
+    {
+        QWidget content;
+        const int natural = QFontInfo(content.font()).pixelSize();
+        auto *list = static_cast<ListBox *>(Declared::create(&content,
+            {Declared::Kind::ListBox, "Listbox1", nullptr, 11, 9, 229, 77,
+                "LENS INIT - SET MIN\nLENS INIT - SET MAX\nLASER ALIGNMENT\nTELVARIS OFFSET\nREAD LENSES\nLOAD "
+                "KIT\nSAVE KIT\nUTILITIES MENU\nTROUBLESHOOTING"}));
+        content.resize(300, 120);
+        const auto atPixels = [&content](int pixels) {
+            QFont font = content.font();
+            font.setPixelSize(pixels);
+            content.setFont(font);
+        };
+        const auto pixels = [list] { return QFontInfo(list->font()).pixelSize(); };
+
+        atPixels(27);
+        content.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&content));
+        QCOMPARE(elidedRows(list), QStringList());
+        const int at27 = pixels();
+        QVERIFY2(at27 < 27 && at27 > Declared::SmallestFittedPixels, qPrintable(QString::number(at27)));
+
+        atPixels(21); // the platform's font changes while the list is shown
+        QCOMPARE(elidedRows(list), QStringList());
+        QVERIFY2(pixels() <= 21 && pixels() >= at27, qPrintable(QString::number(pixels())));
+
+        list->resize(190, 77); // narrower
+        QCOMPARE(elidedRows(list), QStringList());
+        QVERIFY2(pixels() < at27, qPrintable(QString::number(pixels())));
+
+        list->resize(229, 77);
+        atPixels(natural); // the size the rows were laid out for: the list's own
+        QCOMPARE(pixels(), natural);
+        QCOMPARE(elidedRows(list), QStringList());
+
+        list->resize(90, 77); // too narrow for any readable size
+        QCOMPARE(pixels(), std::min(natural, Declared::SmallestFittedPixels));
+        QVERIFY(elidedRows(list).contains(QStringLiteral("LENS INIT - SET MIN")));
     }
 
     // A fitted label keeps what the window sets on its font through every
