@@ -115,10 +115,13 @@ QRect differences(const QImage &a, const QImage &b)
     QRect where;
     const QImage one = a.convertToFormat(QImage::Format_ARGB32);
     const QImage two = b.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < one.height(); ++y)
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *first = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *second = reinterpret_cast<const QRgb *>(two.constScanLine(y));
         for (int x = 0; x < one.width(); ++x)
-            if (one.pixel(x, y) != two.pixel(x, y))
+            if (first[x] != second[x])
                 where |= QRect(x, y, 1, 1);
+    }
     return where;
 }
 
