@@ -40,7 +40,7 @@ QString ListBox::CellTextAt(int row) const
 
 bool ListBox::rowsLieWhole(const QFont &font) const
 {
-    const qreal width = rowTextWidth(font);
+    const int width = rowTextWidth(font);
     const QFontMetricsF metrics(font);
     for (int row = 0; row < count(); ++row)
         if (metrics.horizontalAdvance(item(row)->text()) > width)
@@ -48,7 +48,7 @@ bool ListBox::rowsLieWhole(const QFont &font) const
     return true;
 }
 
-qreal ListBox::rowTextWidth(const QFont &font) const
+int ListBox::rowTextWidth(const QFont &font) const
 {
     // Measured from the list's own box, not from the viewport, which is laid
     // out only later (and again when the rows' font changes the scroll bar's
@@ -85,9 +85,10 @@ bool ListBox::scrollBarTakesRoom(const QFont &font) const
     const QMargins margins = viewportMargins();
     const int room = contentsRect().height() - margins.top() - margins.bottom();
     int rows = 2 * spacing();
-    for (int row = 0; row < count() && rows <= room; ++row)
-        rows += itemDelegateForIndex(model()->index(row, 0))->sizeHint(rowOption, model()->index(row, 0)).height()
-            + spacing();
+    for (int row = 0; row < count() && rows <= room; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        rows += itemDelegateForIndex(index)->sizeHint(rowOption, index).height() + spacing();
+    }
     return rows > room;
 }
 

@@ -42,7 +42,7 @@ protected:
 private:
     // The width a row's text has when the rows are drawn in `font`: the
     // viewport's width as the list lays it out, less the item's text margins.
-    qreal rowTextWidth(const QFont &font) const;
+    int rowTextWidth(const QFont &font) const;
     // Whether the vertical scroll bar shows, and takes room from the rows,
     // when they are drawn in `font`.
     bool scrollBarTakesRoom(const QFont &font) const;

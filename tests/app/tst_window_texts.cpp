@@ -88,11 +88,8 @@ QImage drawnByAPlainLabel(const QLabel *label, const QString &text)
     plain.setTextFormat(Qt::PlainText);
     plain.setFont(label->font());
     // Every colour as the label has it, also those it takes from around it.
-    QPalette palette;
-    for (int group = 0; group < QPalette::NColorGroups; ++group)
-        for (int role = 0; role < QPalette::NColorRoles; ++role)
-            palette.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
-                label->palette().brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    QPalette palette = label->palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
     plain.setPalette(palette);
     plain.setForegroundRole(label->foregroundRole());
     plain.setBackgroundRole(label->backgroundRole());
