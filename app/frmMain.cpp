@@ -331,12 +331,15 @@ void frmMain::FileDownloader_Error(const QString &)
 {
     // Whatever went wrong, an earlier file is untouched.
     MessageCenter(QStringLiteral("Error getting file. Try connecting to the Internenet"));
-    // A window that shows a made link (its picture buttons) has no need of
-    // the loop, whose next tick would write over the failure at once; the
-    // loop starts again when the window comes to the front or its logo is
-    // double-clicked. A window still connecting, or whose connect completed
-    // during the download and set only the title, finishes connecting.
-    if (btnLensKit()->isHidden())
+    // A linked window (its picture buttons shown and its socket connected)
+    // has no need of the loop, whose next tick would write over the failure
+    // at once; the loop starts again when the window comes to the front or
+    // its logo is double-clicked. Any other window goes on connecting: one
+    // still connecting, also where the buttons are still shown from an
+    // earlier link, and one whose connect completed during the download and
+    // set only the title.
+    const bool linked = !btnLensKit()->isHidden() && TCPSocket1()->IsConnected();
+    if (!linked)
         Declared::switchOn(timerTCPConnect());
 }
 

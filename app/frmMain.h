@@ -52,9 +52,9 @@ public:
     // Fetches the maker's lens database into the working folder, or into the
     // user's downloads folder when the working folder cannot be written. The
     // connect loop pauses while it runs and resumes when the file has
-    // arrived. After a failure it resumes only where the window shows no
-    // made link (its picture buttons hidden), so that in a connected window
-    // the failure stays on the status line.
+    // arrived. After a failure a linked window (picture buttons shown, socket
+    // connected) keeps the loop paused, so that the failure stays on the
+    // status line; any other window goes on connecting.
     void DownloadMasterDB();
     void FileDownloader_ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
     void FileDownloader_FileReceived(const QUrl &url, int httpStatus, const QString &filePath);

@@ -141,18 +141,22 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<int>("timeoutMs");
+        // Before the download: the window lost its link with the front and is
+        // connecting again to a unit that leaves connects unanswered.
+        QTest::addColumn<bool>("connectingAgain");
         QTest::addColumn<bool>("toTheFrontAgain"); // another window comes to the front, then the home window
         using A = LensServer::Answer;
-        QTest::newRow("404") << int(A::Status) << 404 << true << 10000 << false;
-        QTest::newRow("500") << int(A::Status) << 500 << true << 10000 << false;
-        QTest::newRow("300 that goes nowhere") << int(A::Status) << 300 << true << 10000 << false;
-        QTest::newRow("refused") << int(A::File) << 200 << false << 10000 << false;
-        QTest::newRow("cut in the middle") << int(A::CutBody) << 200 << true << 10000 << false;
-        QTest::newRow("time-out: no TLS") << int(A::SilentTcp) << 200 << true << 300 << false;
-        QTest::newRow("time-out: no answer") << int(A::NoResponse) << 200 << true << 300 << false;
-        QTest::newRow("time-out: body stalls") << int(A::StallBody) << 200 << true << 300 << false;
+        QTest::newRow("404") << int(A::Status) << 404 << true << 10000 << false << false;
+        QTest::newRow("500") << int(A::Status) << 500 << true << 10000 << false << false;
+        QTest::newRow("300 that goes nowhere") << int(A::Status) << 300 << true << 10000 << false << false;
+        QTest::newRow("refused") << int(A::File) << 200 << false << 10000 << false << false;
+        QTest::newRow("cut in the middle") << int(A::CutBody) << 200 << true << 10000 << false << false;
+        QTest::newRow("time-out: no TLS") << int(A::SilentTcp) << 200 << true << 300 << false << false;
+        QTest::newRow("time-out: no answer") << int(A::NoResponse) << 200 << true << 300 << false << false;
+        QTest::newRow("time-out: body stalls") << int(A::StallBody) << 200 << true << 300 << false << false;
         QTest::newRow("refused, then the home window to the front again")
-            << int(A::File) << 200 << false << 10000 << true;
+            << int(A::File) << 200 << false << 10000 << false << true;
+        QTest::newRow("refused in a window connecting again") << int(A::File) << 200 << false << 10000 << true << false;
     }
     void failureIsToldAndKeepsTheEarlierFile()
     {
@@ -160,6 +164,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, listening);
         QFETCH(int, timeoutMs);
+        QFETCH(bool, connectingAgain);
         QFETCH(bool, toTheFrontAgain);
         auto server = makeServer();
         server->defaultAnswer = LensServer::Answer(answer);
@@ -171,6 +176,18 @@ private slots:
         QVERIFY(writeFile(target(), EarlierFile));
         frmMain *home = connectedHome();
         QVERIFY(home);
+        if (connectingAgain) {
+            QWidget other;
+            other.show();
+            QVERIFY(TestSupport::activate(&other));
+            QVERIFY(m_case.unit->ignoreConnects());
+            QVERIFY(TestSupport::activate(home));
+            // The picture buttons are still shown from before, but there is
+            // no link.
+            QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris Connecting..."));
+            QVERIFY(!home->btnLensKit()->isHidden());
+            QVERIFY(!home->TCPSocket1()->IsConnected());
+        }
         Watch w;
         watch(home, w);
 
@@ -184,14 +201,29 @@ private slots:
 
         QCOMPARE(w.received, 0);
         QCOMPARE(w.texts.last(), Failure);
+        QCOMPARE(readFile(target()), EarlierFile);
+        QCOMPARE(workingFolder(), QStringList {FileName}); // nothing half-written left behind
+        QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
+
+        if (connectingAgain) {
+            // Not linked: the loop goes on. Once every attempt made before
+            // the download has aged out, only the loop can still find the
+            // unit when it answers again.
+            QCOMPARE(w.timerRunning.last(), true);
+            QTest::qWait(UnitSocket::AttemptLifetime + 500);
+            QVERIFY(m_case.unit->accept());
+            QTRY_COMPARE_WITH_TIMEOUT(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"), 5000);
+            QCOMPARE(home->windowTitle(), QStringLiteral("Telvaris - Connected"));
+            QVERIFY(home->TCPSocket1()->IsConnected());
+            QVERIFY(!home->timerTCPConnect()->isActive());
+            QCOMPARE(readFile(target()), EarlierFile);
+            return;
+        }
         // The window is connected: the loop stays paused, so that its next
         // tick does not write over the failure.
         QCOMPARE(w.timerRunning.last(), false);
         QVERIFY(failureStays(home));
-        QCOMPARE(readFile(target()), EarlierFile);
-        QCOMPARE(workingFolder(), QStringList {FileName}); // nothing half-written left behind
         QVERIFY(home->TCPSocket1()->IsConnected());
-        QTRY_VERIFY(holdsNoTransfer(home->FileDownloader()));
 
         if (toTheFrontAgain) {
             // Back in front, the window runs its loop as ever and connects
