@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace DownloadFixtures {
@@ -301,6 +303,17 @@ inline frmMain *connectedHome()
     if (!QTest::qWaitFor([&] { return home->windowTitle() == QStringLiteral("Telvaris - Connected"); }))
         return nullptr;
     return home;
+}
+
+// Another window comes to the front, then the home window again; `meanwhile`
+// runs while the other window is in front. False when a window could not be
+// brought to the front or `meanwhile` failed.
+inline bool backToTheFront(
+    frmMain *home, const std::function<bool()> &meanwhile = [] { return true; })
+{
+    QWidget other;
+    other.show();
+    return TestSupport::activate(&other) && meanwhile() && TestSupport::activate(home);
 }
 
 // Where the home window was connected: the download's failure text is still

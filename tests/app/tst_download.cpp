@@ -177,11 +177,7 @@ private slots:
         frmMain *home = connectedHome();
         QVERIFY(home);
         if (connectingAgain) {
-            QWidget other;
-            other.show();
-            QVERIFY(TestSupport::activate(&other));
-            QVERIFY(m_case.unit->ignoreConnects());
-            QVERIFY(TestSupport::activate(home));
+            QVERIFY(backToTheFront(home, [this] { return m_case.unit->ignoreConnects(); }));
             // The picture buttons are still shown from before, but there is
             // no link.
             QTRY_COMPARE(home->windowTitle(), QStringLiteral("Telvaris Connecting..."));
@@ -228,10 +224,7 @@ private slots:
         if (toTheFrontAgain) {
             // Back in front, the window runs its loop as ever and connects
             // anew.
-            QWidget other;
-            other.show();
-            QVERIFY(TestSupport::activate(&other));
-            QVERIFY(TestSupport::activate(home));
+            QVERIFY(backToTheFront(home));
             QTRY_COMPARE(home->lblMessageCenter()->text(), QStringLiteral("Telvaris Connected!"));
             QCOMPARE(m_case.unit->connectionCount(), 2);
             QVERIFY(!home->timerTCPConnect()->isActive());
